@@ -1,0 +1,95 @@
+// Internals of tio shared between its source files and its tests; not part
+// of the library's interface.
+#ifndef TIO_DETAIL_H
+#define TIO_DETAIL_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <string>
+
+namespace tio::detail {
+
+// The rounding of intermediates to the class's precision is done through an
+// x87-style 64-bit significand.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must be the 80-bit extended format");
+
+// A value read or written at an address of any alignment.
+template <class T>
+T load(const void *p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <class T>
+void store(void *p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// One argument of format(), with the conversion letter used when the
+// format's own letter does not fit the argument's type.
+struct Arg {
+  enum Kind { signed_int, unsigned_int, real, text } kind;
+  long long i = 0;
+  unsigned long long u = 0;
+  double d = 0;
+  const char *s = nullptr;
+  char fallback = 'd';
+
+  static Arg of_signed(long long v, char letter = 'd') {
+    Arg a{signed_int};
+    a.i = v;
+    a.fallback = letter;
+    return a;
+  }
+  static Arg of_unsigned(unsigned long long v) {
+    Arg a{unsigned_int};
+    a.u = v;
+    a.fallback = 'u';
+    return a;
+  }
+  static Arg of_real(double v, char letter) {
+    Arg a{real};
+    a.d = v;
+    a.fallback = letter;
+    return a;
+  }
+  static Arg of_text(const char *v) {
+    Arg a{text};
+    a.s = v;
+    a.fallback = 's';
+    return a;
+  }
+};
+
+// Formats like snprintf, but never lets the format text decide how an
+// argument is read: each conversion takes the next argument at that
+// argument's real type (a conversion letter that does not fit it is replaced
+// by the argument's fallback letter, length letters and flags are chosen to
+// match it, "*" widths are dropped, widths and precisions are capped at
+// max_width). Conversions beyond the arguments are copied as plain text.
+std::string format(const char *fmt, std::initializer_list<Arg> args);
+
+constexpr int max_width = 4096;
+
+// The first of "eEfFgG" in a conversion text, or '\0' when there is none.
+char convletter(const char *conv);
+
+// Rewrites the value text of a value whose first formatting shows an
+// exponent into engineering notation ("12.345 E-6", trailing text kept).
+// Returns the position of the blank in front of the "E", or npos when the
+// text was left as it was (infinities and NaN).
+std::size_t engnot(std::int8_t fc, const void *value, const char *conv, std::string &text);
+
+// Inserts "," between the groups of three digits left of the decimal point.
+// `blank` is the position of the blank in front of an engineering text's
+// "E", or npos for any other text.
+void digrp(std::string &text, std::size_t blank);
+
+}  // namespace tio::detail
+
+#endif  // TIO_DETAIL_H

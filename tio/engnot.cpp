@@ -1,0 +1,49 @@
+#include <cmath>
+#include <string>
+
+#include "tio/detail.h"
+#include "tio/tio.h"
+
+namespace tio::detail {
+namespace {
+
+// Works the mantissa at T's precision: every product is formed in extended
+// precision and rounded to T, as a stored intermediate is.
+template <class T>
+std::size_t rewrite(T x, const char *mantissa_conv, const char *format_tail, const char *trailing,
+                    std::string &text) {
+  if (!std::isfinite(x)) return std::string::npos;
+
+  T m = 0;
+  std::int16_t e = 0;
+  if (x != 0) {
+    const T a = x >= 0 ? x : -x;
+    e = static_cast<std::int16_t>(std::floor(std::log10(static_cast<double>(a))));
+    const double scale = std::pow(10.0, -e);
+    // Below 1e-308 the double power overflows; the extended one does not.
+    m = std::isfinite(scale) ? static_cast<T>(static_cast<long double>(a) * scale)
+                             : static_cast<T>(static_cast<long double>(a) * std::pow(10.0L, -e));
+    // m is of order 1 here, so the loop ends within a few steps.
+    while (e % 3 != 0 || m < 1) {
+      m = static_cast<T>(static_cast<long double>(m) * 10);
+      --e;
+    }
+    if (x < 0) m = -m;
+  }
+
+  const std::int16_t n = ndec(&m, mantissa_conv);
+  const std::string fmt = "%." + std::to_string(n) + format_tail + trailing;
+  text = format(fmt.c_str(), {Arg::of_real(static_cast<double>(m), 'f'), Arg::of_signed(e)});
+  return text.find(' ');
+}
+
+}  // namespace
+
+std::size_t engnot(std::int8_t fc, const void *value, const char *conv, std::string &text) {
+  const char *letter = std::strpbrk(conv, "eEfFgG");
+  const char *trailing = letter != nullptr ? letter + 1 : "";
+  if (fc == fc_float) return rewrite(load<float>(value), "f", "f E%-d", trailing, text);
+  return rewrite(load<double>(value), "lf", "lf E%-d", trailing, text);
+}
+
+}  // namespace tio::detail

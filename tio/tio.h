@@ -1,0 +1,62 @@
+// tio: typed console input and output.
+//
+// A value travels by address together with a conversion text that names its
+// type the way a printf conversion does: either without the "%" ("lf", "d",
+// "hu", "s", "c", optionally followed by literal text such as "lf tpi"), or
+// as a complete printf format ("%.3lf"). The routines read and write the
+// value at exactly the width of its format class, whatever the host's own
+// integer sizes are.
+//
+// All output goes to standard output through C stdio, all input comes from
+// standard input, one line per answer.
+#ifndef TIO_TIO_H
+#define TIO_TIO_H
+
+#include <cstdint>
+
+namespace tio {
+
+// Format classes, as cf() derives them from a conversion text.
+constexpr std::int8_t fc_char = 0;    // 8-bit signed character
+constexpr std::int8_t fc_string = 1;  // NUL-terminated text; the address is the text
+constexpr std::int8_t fc_short = 2;   // 16-bit signed
+constexpr std::int8_t fc_ushort = 3;  // 16-bit unsigned
+constexpr std::int8_t fc_int = 4;     // 16-bit signed
+constexpr std::int8_t fc_uint = 5;    // 16-bit unsigned
+constexpr std::int8_t fc_long = 6;    // 32-bit signed
+constexpr std::int8_t fc_ulong = 7;   // 32-bit unsigned
+constexpr std::int8_t fc_float = 8;   // IEEE 754 single
+constexpr std::int8_t fc_double = 9;  // IEEE 754 double
+
+// Classifies a conversion text. Returns 0 to 9, or a negative number when
+// the text names no type, after printing "cf ERROR" and a line end.
+std::int8_t cf(const char *conv);
+
+// Prints "label = " (nothing when the label is empty) and the value at
+// `value` in a compact form: floating values with the fewest decimals that
+// give them back to within 1e-9, exponent forms in engineering notation,
+// numbers of class 4 and up with comma digit grouping. A conversion text
+// with a "%" is used as the format unchanged. An invalid text prints
+// "cf ERROR" and "vpr ERROR" and nothing of the value.
+void vpr(const char *label, const void *value, const char *conv);
+
+// Asks for a value: prints "label [default units] ? ", reads one line and
+// stores the number typed into `var`, or the default when the line holds
+// none (an empty line and the end of input included). `def` is converted to
+// the class's type (integers truncated toward zero, their low bits kept).
+// For a string variable (class 1) the current text is shown instead of a
+// default, the units are not shown, and a non-empty answer replaces the
+// text; `var` must then have room for 40 bytes, and an answer is cut at 39
+// characters. An invalid text prints "cf ERROR" and "VIN ERROR", reads
+// nothing and leaves the variable alone.
+void vin(const char *label, void *var, const char *conv, double def, const char *units);
+
+// Returns the fewest decimals, 0 to 9, with which the float (class 8) or
+// double (otherwise) at `value` prints and reads back to within 1e-9, or 10
+// when none does. Only the conversion letter of `conv` is used ("f" when it
+// has none).
+std::int16_t ndec(const void *value, const char *conv);
+
+}  // namespace tio
+
+#endif  // TIO_TIO_H

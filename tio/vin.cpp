@@ -1,0 +1,145 @@
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tio/detail.h"
+#include "tio/tio.h"
+
+namespace tio {
+namespace {
+
+constexpr std::size_t answer_max = 39;  // characters a string answer keeps
+
+// One whole line from standard input without its line end; the end of input
+// reads as an empty line. The prompt is flushed first so it is on screen.
+std::string readline() {
+  std::fflush(stdout);
+  std::string line;
+  for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+    line += static_cast<char>(c);
+  }
+  return line;
+}
+
+// The default as a whole number: truncated toward zero, saturated at the
+// 64-bit range (NaN gives 0), so that taking its low bits is defined.
+long long whole(double def) {
+  if (std::isnan(def)) return 0;
+  if (def >= 9223372036854775807.0) return 9223372036854775807LL;
+  if (def <= -9223372036854775808.0) return -9223372036854775807LL - 1;
+  return static_cast<long long>(def);
+}
+
+template <class U>
+U low_bits(unsigned long long v) {
+  return static_cast<U>(v);
+}
+
+template <class S, class U>
+S low_bits_signed(unsigned long long v) {
+  // Two's complement reading of the low bits, without relying on how the
+  // host converts out-of-range values to a signed type.
+  const U u = static_cast<U>(v);
+  constexpr U sign = static_cast<U>(U(1) << (sizeof(U) * 8 - 1));
+  return u >= sign ? static_cast<S>(-static_cast<S>(static_cast<U>(~u)) - 1) : static_cast<S>(u);
+}
+
+// Stores the whole number v at the class's width.
+void store_whole(std::int8_t fc, void *var, unsigned long long v) {
+  switch (fc) {
+    case fc_char: detail::store(var, low_bits_signed<std::int8_t, std::uint8_t>(v)); break;
+    case fc_short:
+    case fc_int: detail::store(var, low_bits_signed<std::int16_t, std::uint16_t>(v)); break;
+    case fc_ushort:
+    case fc_uint: detail::store(var, low_bits<std::uint16_t>(v)); break;
+    case fc_long: detail::store(var, low_bits_signed<std::int32_t, std::uint32_t>(v)); break;
+    default: detail::store(var, low_bits<std::uint32_t>(v)); break;
+  }
+}
+
+void store_default(std::int8_t fc, void *var, double def) {
+  if (fc == fc_double) {
+    detail::store(var, def);
+  } else if (fc == fc_float) {
+    detail::store(var, static_cast<float>(def));
+  } else {
+    store_whole(fc, var, static_cast<unsigned long long>(whole(def)));
+  }
+}
+
+// Converts the answer as scanf would with the class's conversion ("%c",
+// "%hd", "%u", "%ld", "%f", "%lf", ...) and stores it at the class's width.
+// Returns false when nothing was converted. Numbers too large for 64 bits
+// saturate before their low bits are taken.
+bool scan(std::int8_t fc, const char *line, void *var) {
+  if (fc == fc_char) {
+    if (line[0] == '\0') return false;
+    detail::store(var, static_cast<std::int8_t>(line[0]));
+    return true;
+  }
+  char *end = nullptr;
+  switch (fc) {
+    case fc_float: {
+      const float v = std::strtof(line, &end);
+      if (end == line) return false;
+      detail::store(var, v);
+      return true;
+    }
+    case fc_double: {
+      const double v = std::strtod(line, &end);
+      if (end == line) return false;
+      detail::store(var, v);
+      return true;
+    }
+    case fc_short:
+    case fc_int:
+    case fc_long: {
+      const long long v = std::strtoll(line, &end, 10);
+      if (end == line) return false;
+      store_whole(fc, var, static_cast<unsigned long long>(v));
+      return true;
+    }
+    default: {
+      const unsigned long long v = std::strtoull(line, &end, 10);
+      if (end == line) return false;
+      store_whole(fc, var, v);
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+void vin(const char *label, void *var, const char *conv, double def, const char *units) {
+  std::printf("%s [", label);
+  const std::string tail = *units != '\0' ? " " + std::string(units) + "] ? " : std::string("] ? ");
+  const std::int8_t fc = cf(conv);
+
+  if (fc == fc_string) {
+    auto *text = static_cast<char *>(var);
+    std::printf("%s] ? ", text);
+    const std::string line = readline();
+    const std::size_t n = std::strlen(line.c_str());
+    if (n > 0) {
+      const std::size_t kept = n < answer_max ? n : answer_max;
+      std::memcpy(text, line.c_str(), kept);
+      text[kept] = '\0';
+    }
+    return;
+  }
+  if (fc < fc_char || fc > fc_double) {
+    std::printf("VIN ERROR\n");
+    return;
+  }
+
+  unsigned char shown[8] = {};
+  store_default(fc, shown, def);
+  vpr("", shown, conv);
+  std::printf("%s", tail.c_str());
+  const std::string line = readline();
+  if (!scan(fc, line.c_str(), var)) store_default(fc, var, def);
+}
+
+}  // namespace tio
