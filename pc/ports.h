@@ -1,0 +1,53 @@
+// pc: byte-wide I/O ports of the PC.
+#ifndef PC_PORTS_H
+#define PC_PORTS_H
+
+#include <cstdint>
+#include <cstdio>
+
+namespace pc {
+
+// Port numbers of the speaker's circuit.
+constexpr std::uint16_t pit_channel2 = 0x42;  // timer channel 2 counter
+constexpr std::uint16_t pit_mode = 0x43;      // timer mode register
+constexpr std::uint16_t system_control = 0x61;  // bit 0 gates channel 2, bit 1 feeds the speaker
+
+class Ports {
+ public:
+  virtual ~Ports() = default;
+  virtual std::uint8_t inp(std::uint16_t port) = 0;
+  virtual void outp(std::uint16_t port, std::uint8_t value) = 0;
+};
+
+// Stands in for the speaker's circuit on a machine without the PC's ports:
+// timer channel 2 (mode word at 43h, counter at 42h) and the gate bits of
+// port 61h. Each time bits 0 and 1 of 61h become both set, the speaker
+// "sounds": a bell character is written to `bell`, unless that is null.
+// Nothing counts down, so a read of 42h gives back the reload value, low
+// byte then high byte as the mode word says; 61h reads back what was
+// written; every other port reads FFh, like an empty bus.
+class PitPorts final : public Ports {
+ public:
+  explicit PitPorts(std::FILE *bell) : bell_(bell) {}
+  std::uint8_t inp(std::uint16_t port) override;
+  void outp(std::uint16_t port, std::uint8_t value) override;
+
+ private:
+  // Tells whether the next byte at 42h is the high one, and steps the
+  // flip-flop in low-then-high mode.
+  bool take_high();
+
+  std::FILE *bell_;
+  std::uint8_t access_ = 3;  // channel 2's access mode: 1 low, 2 high, 3 low then high
+  bool high_next_ = false;   // the low/high flip-flop of channel 2
+  std::uint16_t reload_ = 0;
+  std::uint8_t control_ = 0;  // port 61h
+};
+
+// The ports of this machine. Where standard output is a terminal, the
+// speaker rings its bell; it never writes into piped output.
+Ports &ports();
+
+}  // namespace pc
+
+#endif  // PC_PORTS_H
