@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "app/beep.h"
+#include "app/dostext.h"
+#include "app/number.h"
+#include "app/table.h"
+#include "app/trim.h"
+
+namespace app {
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "millimetre pitches are converted in the 64-bit extended format");
+
+double thtab[maxtab];
+std::int16_t nthtab = 0;
+
+namespace {
+
+constexpr std::size_t piecemax = 80;  // most characters of text one read delivers
+
+// Sounds the alarm tone after a data-file message, which must be on the
+// screen before the tone holds the program.
+void alarm() {
+  std::fflush(stdout);
+  beep(440, 100);
+}
+
+// Writes that line `line` of the data file was passed over, and why.
+void passover(long line, const char *why) {
+  std::printf("Line %ld of %s passed over: %s\n", line, datname, why);
+}
+
+}  // namespace
+
+Load loadtab(std::FILE *data) {
+  bool indata = false;
+  bool mm = false;
+  long line = 1;  // the line of the file that the next piece comes from
+  char piece[piecemax + 2];
+  nthtab = 0;
+
+  std::size_t n;
+  while ((n = rdpiece(piece, piecemax + 1, data)) != 0) {
+    const long here = line;
+    if (piece[n - 1] == '\n') ++line;
+    trim(piece);
+
+    if (std::strstr(piece, "STARTOFDATA") != nullptr) {
+      indata = true;
+    } else if (!indata) {
+      // Outside the data section everything is a remark.
+    } else if (std::strstr(piece, "ENDOFDATA") != nullptr) {
+      break;
+    } else if (std::strncmp(piece, "tp", 2) == 0) {
+      mm = false;
+    } else if (std::strncmp(piece, "mm", 2) == 0) {
+      mm = true;
+    } else if (piece[0] == '\0' || piece[0] == ';') {
+      // An empty line or a comment.
+    } else {
+      if (nthtab == maxtab) return Load::overflow;
+      // The number cannot run on past the tab or ";" that ends the field,
+      // so the piece needs no cutting first.
+      const char *end = piece;
+      const double number = rdnum(piece, &end);
+      if (end == piece) {
+        passover(here, "no number");
+      } else if (number == 0.0) {
+        passover(here, "a pitch of 0");
+      } else {
+        const double pitch =
+            mm ? static_cast<double>(static_cast<long double>(25.4) / number) : number;
+        if (pitch == 0.0 || !std::isfinite(pitch)) {
+          passover(here, "pitch out of range");
+        } else {
+          thtab[nthtab++] = pitch;
+        }
+      }
+    }
+  }
+  return Load::read;
+}
+
+std::uint8_t rdtab() {
+  // A directory opens on some systems and then reads as an error; it is no
+  // data file either way.
+  std::error_code ec;
+  std::FILE *data =
+      std::filesystem::is_directory(datname, ec) ? nullptr : std::fopen(datname, "rb");
+  if (data == nullptr) {
+    std::printf("FAILED TO OPEN DATA FILE: %s\n", datname);
+    alarm();
+    return 1;
+  }
+
+  if (loadtab(data) == Load::overflow) {
+    std::printf("More than maximum (%d) data items in data file\n", maxtab);
+    alarm();
+    std::fclose(data);
+    std::exit(1);
+  }
+  std::fclose(data);
+
+  if (nthtab > 0) std::printf("%.4lf\n", thtab[nthtab - 1]);
+  // Equal values are kept, next to each other, as an exchange sort would.
+  std::stable_sort(thtab, thtab + nthtab);
+  return 0;
+}
+
+}  // namespace app

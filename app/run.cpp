@@ -1,0 +1,105 @@
+#include "app/run.h"
+
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "app/search.h"
+#include "app/table.h"
+#include "tio/tio.h"
+
+namespace app {
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the reports are worked in the 64-bit extended format");
+
+namespace {
+
+double epitch;   // desired effective pitch (tpi); the confirmed pair's after the prompts
+double cpitch;   // coarse thread (tpi), never above fpitch once ordered
+double fpitch;   // fine thread (tpi)
+double cnut;     // thickness of the fixed nut on the coarse thread (in)
+double fnut;     // thickness of the movable nut on the fine thread (in)
+double dmotion;  // desired motion of the movable nut (in)
+
+// Puts the smaller pitch in cpitch.
+void order() {
+  if (cpitch > fpitch) std::swap(cpitch, fpitch);
+}
+
+// Writes one line for every table value equal to epitch.
+void directcut() {
+  for (std::int16_t k = 0; k < nthtab; ++k) {
+    if (thtab[k] == epitch) {
+      std::puts("You can cut this thread directly with available screwcutting gear.");
+    }
+  }
+}
+
+// Finds the best pair, reports it and leaves it in cpitch and fpitch; when
+// there is none, says so and leaves 0 in both.
+void bestmatch() {
+  const Match best = bestpair(thtab, nthtab, epitch);
+  if (best.i < 0) {
+    std::printf("\nNo pair of the available threads was found.\n\n");
+    cpitch = 0.0;
+    fpitch = 0.0;
+    return;
+  }
+  std::printf("\nOf available threads, best match to %.3lf tpi is:\n", epitch);
+  cpitch = thtab[best.i];
+  fpitch = thtab[best.j];
+  order();
+  std::printf("Coarse thread = %.3lf tpi = %.3lf mm/thrd\n", cpitch,
+              static_cast<double>(static_cast<long double>(25.4) / cpitch));
+  std::printf("Fine thread = %.3lf tpi = %.3lf mm/thrd\n", fpitch,
+              static_cast<double>(static_cast<long double>(25.4) / fpitch));
+  std::printf("with an effective pitch of %.3lf tpi\n\n",
+              static_cast<double>(1.0L / (1.0L / cpitch - 1.0L / fpitch)));
+}
+
+// Writes the travel report for cpitch, fpitch and epitch, their effective
+// pitch. The turns are formed anew on every line, from the stored doubles.
+void travel() {
+  std::printf("\nEffective pitch = %.3lf tpi\n", epitch);
+  std::printf("Motion for one revolution = %.5lf in\n", static_cast<double>(1.0L / epitch));
+  std::printf("Total turns to obtain desired motion = %.3lf\n",
+              static_cast<double>(static_cast<long double>(dmotion) * epitch));
+  std::printf("Minimum length of coarse thread needed = %.3lf in\n",
+              static_cast<double>(static_cast<long double>(dmotion) * epitch / cpitch + cnut));
+  std::printf("Minimum length of fine thread needed = %.3lf in\n",
+              static_cast<double>(static_cast<long double>(dmotion) * epitch / fpitch + fnut));
+  std::printf("Maximum distance between nuts = %.3lf in\n",
+              static_cast<double>(static_cast<long double>(dmotion) * epitch / cpitch));
+  std::printf("Minimum distance between nuts = %.3lf in\n",
+              static_cast<double>(static_cast<long double>(dmotion) * epitch / fpitch));
+}
+
+}  // namespace
+
+int run() {
+  if (rdtab() == 1) return 1;
+
+  std::puts("DIFFERENTIAL THREAD CALCULATIONS\n");
+  std::printf("\nNumber of data items read = %d\n\n", nthtab);
+  tio::vin("Desired effective pitch of differential thread", &epitch, "lf", 100.0, "tpi");
+  directcut();
+  bestmatch();
+
+  tio::vin("Pitch of coarse thread", &cpitch, "lf", cpitch, "tpi");
+  tio::vin("Pitch of fine thread", &fpitch, "lf", fpitch, "tpi");
+  tio::vin("Thickness of coarse (fixed) nut", &cnut, "lf", 0.375, "in");
+  tio::vin("Thickness of fine (movable) nut", &fnut, "lf", 0.25, "in");
+  tio::vin("Desired motion of movable nut", &dmotion, "lf", 0.25, "in");
+
+  order();
+  if (cpitch == fpitch || cpitch == 0.0 || fpitch == 0.0) {
+    std::printf("\nThe coarse and fine pitch must be different and non-zero.\n");
+    return 1;
+  }
+  epitch = static_cast<double>(1.0L / (1.0L / cpitch - 1.0L / fpitch));
+  travel();
+  return 0;
+}
+
+}  // namespace app

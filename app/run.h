@@ -1,0 +1,19 @@
+// The calculator's run, from the table load to the travel report.
+#ifndef APP_RUN_H
+#define APP_RUN_H
+
+namespace app {
+
+// Loads the thread table, asks for the desired effective pitch, reports
+// the table values that equal it and the best pair of available threads,
+// asks for the pair and the nut data (the best pair offered as defaults),
+// and writes the travel report, all on standard output, reading the answers
+// from standard input. Returns the exit status: 0 after the travel report;
+// 1 when the data file cannot be opened, or when the confirmed pitches are
+// equal or either is 0, after one line saying so. When the data file holds
+// too many values the program ends inside the load, with status 1.
+int run();
+
+}  // namespace app
+
+#endif  // APP_RUN_H

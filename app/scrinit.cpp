@@ -1,0 +1,12 @@
+#include "app/scrinit.h"
+
+namespace app {
+
+void scrinit(pc::Screen &s) {
+  s.video_mode(3);
+  s.background(2);
+  s.text_colour(14);
+  s.clear(0);
+}
+
+}  // namespace app

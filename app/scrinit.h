@@ -1,0 +1,16 @@
+// The text screen at the start of a run.
+#ifndef APP_SCRINIT_H
+#define APP_SCRINIT_H
+
+#include "pc/screen.h"
+
+namespace app {
+
+// Sets up `s` for the run, in this order: video mode 3 (80 x 25 colour
+// text), background 2 (green), text colour 14 (yellow), the whole screen
+// cleared. Looks at no result; nothing is restored at exit.
+void scrinit(pc::Screen &s = pc::screen());
+
+}  // namespace app
+
+#endif  // APP_SCRINIT_H
