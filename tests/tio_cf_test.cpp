@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         CfCase{"G", 8}, CfCase{"F", 8}, CfCase{"lf", 9}, CfCase{"Lf", 9}, CfCase{"le", 9},
         CfCase{"lg", 9}, CfCase{"%.3lf", 9},
         // Every letter counts, literal words included; later tests outweigh earlier.
-        CfCase{"lf tpi", 9}, CfCase{"d items", 1}, CfCase{"lc", 0}, CfCase{"ud", 5},
-        CfCase{"l", 1}, CfCase{"hlf", 8}, CfCase{"hf", 6}, CfCase{"hlu", 5},
+        CfCase{"lf tpi", 9}, CfCase{"d items", 1}, CfCase{"lc", 0}, CfCase{"ud", 5}, CfCase{"l", 1},
+        CfCase{"hlf", 8}, CfCase{"hf", 6}, CfCase{"hlu", 5},
         // No type named.
         CfCase{"x", -1}, CfCase{"", -1}, CfCase{"D", -1}, CfCase{"hl", -1}, CfCase{"h", -3}));
 

@@ -32,8 +32,9 @@ class VinDouble : public ::testing::TestWithParam<DoubleAnswer> {};
 TEST_P(VinDouble, StoresTheNumberTypedOrTheDefault) {
   const DoubleAnswer c = GetParam();
   double v = -1;
-  const std::string screen = ask(v, "lf", 100, c.answer != nullptr ? std::string(c.answer) + "\n" : "",
-                                 "Desired effective pitch of differential thread", "tpi");
+  const std::string screen =
+      ask(v, "lf", 100, c.answer != nullptr ? std::string(c.answer) + "\n" : "",
+          "Desired effective pitch of differential thread", "tpi");
   EXPECT_EQ(screen, "Desired effective pitch of differential thread [100 tpi] ? ");
   EXPECT_EQ(v, c.stored) << (c.answer != nullptr ? c.answer : "end of input");
 }
@@ -42,8 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, VinDouble,
                          ::testing::Values(DoubleAnswer{"", 100}, DoubleAnswer{"12.5", 12.5},
                                            DoubleAnswer{"abc", 100}, DoubleAnswer{" 7x", 7},
                                            DoubleAnswer{nullptr, 100}, DoubleAnswer{"1,234.5", 1},
-                                           DoubleAnswer{"\t-0.25", -0.25}, DoubleAnswer{"1e999", HUGE_VAL},
-                                           DoubleAnswer{"-", 100}, DoubleAnswer{"2.5\r", 2.5}));
+                                           DoubleAnswer{"\t-0.25", -0.25},
+                                           DoubleAnswer{"1e999", HUGE_VAL}, DoubleAnswer{"-", 100},
+                                           DoubleAnswer{"2.5\r", 2.5}));
 
 TEST(Vin, PromptShowsDefaultAndUnits) {
   double v = 0;

@@ -58,14 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{1234.5, "le and a trailing text far beyond nine letter",
                    "1.2345 E3 and a trailing text far beyond nine letter"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    DigitGrouping, VprDouble,
-    ::testing::Values(DoubleCase{1234567.5, "lf", "1,234,567.5"},
-                      DoubleCase{-9876543.25, "lf", "-9,876,543.25"},
-                      DoubleCase{1234.56789, "lf", "1,234.56789"}, DoubleCase{1000, "lf", "1,000"},
-                      DoubleCase{999, "lf", "999"}, DoubleCase{0.5, "lf", "0.5"},
-                      DoubleCase{999.25, "lf", "999.25"}, DoubleCase{1234567.5, "lg", "1,234,567.5"},
-                      DoubleCase{1234.5, "lf mm", "1,234.5 mm"}));
+INSTANTIATE_TEST_SUITE_P(DigitGrouping, VprDouble,
+                         ::testing::Values(DoubleCase{1234567.5, "lf", "1,234,567.5"},
+                                           DoubleCase{-9876543.25, "lf", "-9,876,543.25"},
+                                           DoubleCase{1234.56789, "lf", "1,234.56789"},
+                                           DoubleCase{1000, "lf", "1,000"},
+                                           DoubleCase{999, "lf", "999"},
+                                           DoubleCase{0.5, "lf", "0.5"},
+                                           DoubleCase{999.25, "lf", "999.25"},
+                                           DoubleCase{1234567.5, "lg", "1,234,567.5"},
+                                           DoubleCase{1234.5, "lf mm", "1,234.5 mm"}));
 
 // Values that have no logarithm keep a form a reader can take in.
 INSTANTIATE_TEST_SUITE_P(
@@ -78,10 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCase{std::numeric_limits<double>::infinity(), "lf feet", "inf feet"}));
 
 // Below 1e-308 the mantissa is formed like any other.
-INSTANTIATE_TEST_SUITE_P(
-    Subnormal, VprDouble,
-    ::testing::Values(DoubleCase{1e-310, "le", "100 E-312"}, DoubleCase{-2.5e-320, "le", "-24.99972168 E-321"},
-                      DoubleCase{std::numeric_limits<double>::denorm_min(), "le", "4.940656458 E-324"}));
+INSTANTIATE_TEST_SUITE_P(Subnormal, VprDouble,
+                         ::testing::Values(DoubleCase{1e-310, "le", "100 E-312"},
+                                           DoubleCase{-2.5e-320, "le", "-24.99972168 E-321"},
+                                           DoubleCase{std::numeric_limits<double>::denorm_min(),
+                                                      "le", "4.940656458 E-324"}));
 
 TEST(Vpr, FloatsAreWorkedInSinglePrecision) {
   EXPECT_EQ(shown(1.0f / 3, "f"), "0.33333334");

@@ -7,7 +7,9 @@ namespace tio::detail {
 // Counts back from the last "." or, without one, from the number's last
 // digit, so that neither decimals nor an exponent are ever grouped.
 void digrp(std::string &text, std::size_t blank) {
-  const auto digit = [&](std::ptrdiff_t i) { return text[static_cast<std::size_t>(i)] >= '0' && text[static_cast<std::size_t>(i)] <= '9'; };
+  const auto digit = [&](std::ptrdiff_t i) {
+    return text[static_cast<std::size_t>(i)] >= '0' && text[static_cast<std::size_t>(i)] <= '9';
+  };
   if (text.empty()) return;
 
   std::ptrdiff_t at;

@@ -18,6 +18,8 @@ std::size_t rewrite(T x, const char *mantissa_conv, const char *format_tail, con
   std::int16_t e = 0;
   if (x != 0) {
     const T a = x >= 0 ? x : -x;
+    // a is positive: zero took the other branch.
+    // cppcheck-suppress invalidFunctionArg
     e = static_cast<std::int16_t>(std::floor(std::log10(static_cast<double>(a))));
     const double scale = std::pow(10.0, -e);
     // Below 1e-308 the double power overflows; the extended one does not.

@@ -7,7 +7,9 @@
 namespace tio::detail {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Appends what snprintf makes of one conversion and its argument.
 template <class T>
@@ -16,7 +18,7 @@ void append(std::string &out, const std::string &spec, T value) {
   if (n <= 0) return;
   const std::size_t at = out.size();
   out.resize(at + static_cast<std::size_t>(n) + 1);
-  std::snprintf(&out[at], static_cast<std::size_t>(n) + 1, spec.c_str(), value);
+  (void)std::snprintf(&out[at], static_cast<std::size_t>(n) + 1, spec.c_str(), value);
   out.resize(at + static_cast<std::size_t>(n));
 }
 
@@ -47,16 +49,13 @@ void convert(std::string &out, const std::string &flags, const std::string &widt
     return "%" + flags_for(flags, allowed) + width + precision + length + conv;
   };
   switch (arg.kind) {
-    case Arg::text:
-      append(out, spec("-", "", 's'), arg.s);
-      return;
+    case Arg::text: append(out, spec("-", "", 's'), arg.s); return;
     case Arg::real:
       if (std::strchr("eEfFgGaA", letter) == nullptr) letter = arg.fallback;
       append(out, spec("-+ #0", "", letter), arg.d);
       return;
     case Arg::signed_int:
-    case Arg::unsigned_int:
-      break;
+    case Arg::unsigned_int: break;
   }
   const bool is_signed = arg.kind == Arg::signed_int;
   if (std::strchr("cdiouxX", letter) == nullptr) letter = arg.fallback;

@@ -13,7 +13,8 @@ std::int16_t ndec(const void *value, const char *conv) {
   const bool single = cf(conv) == fc_float;
   char letter = detail::convletter(conv);
   if (letter == '\0') letter = 'f';
-  const double x = single ? static_cast<double>(detail::load<float>(value)) : detail::load<double>(value);
+  const double x =
+      single ? static_cast<double>(detail::load<float>(value)) : detail::load<double>(value);
 
   for (std::int16_t i = 0; i <= 9; ++i) {
     const std::string trial = "%." + std::to_string(i) + (single ? "" : "l") + letter;

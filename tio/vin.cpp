@@ -15,7 +15,7 @@ constexpr std::size_t answer_max = 39;  // characters a string answer keeps
 // One whole line from standard input without its line end; the end of input
 // reads as an empty line. The prompt is flushed first so it is on screen.
 std::string readline() {
-  std::fflush(stdout);
+  (void)std::fflush(stdout);
   std::string line;
   for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
     line += static_cast<char>(c);

@@ -45,7 +45,8 @@ void vpr(const char *label, const void *value, const char *conv) {
     const char *letter = std::strpbrk(conv, "eEfFgG");
     if (!whole_format) {
       // Decimals chosen for this value; the letter and what follows it stay.
-      fmt = "%." + std::to_string(ndec(value, conv)) + (fc == fc_double ? "l" : "") + std::string(letter);
+      fmt = "%." + std::to_string(ndec(value, conv)) + (fc == fc_double ? "l" : "") +
+            std::string(letter);
     }
     const double x = fc == fc_float ? static_cast<double>(detail::load<float>(value))
                                     : detail::load<double>(value);
