@@ -15,3 +15,18 @@ function(diffthread_target_options target)
       $<$<BOOL:${DIFFTHREAD_WERROR}>:/WX>)
   endif()
 endfunction()
+
+# AddressSanitizer and UndefinedBehaviorSanitizer for everything built in
+# this directory and below; any report ends the process with an error. A
+# fuzzing build also instruments the code for libFuzzer's coverage.
+macro(diffthread_sanitize)
+  set(_diffthread_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  if(DIFFTHREAD_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      message(FATAL_ERROR "DIFFTHREAD_FUZZ needs clang++ (libFuzzer)")
+    endif()
+    list(APPEND _diffthread_san -fsanitize=fuzzer-no-link)
+  endif()
+  add_compile_options(${_diffthread_san})
+  add_link_options(-fsanitize=address,undefined)
+endmacro()
