@@ -11,8 +11,7 @@ constexpr std::uint8_t speaker_on = 0x03;       // bits 0 and 1 of port 61h
 // so that it cannot overflow.
 std::int32_t since(std::int32_t now, std::int32_t start) {
   const std::uint32_t d = static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(start);
-  return d <= 0x7FFFFFFFu ? static_cast<std::int32_t>(d)
-                          : -static_cast<std::int32_t>(~d) - 1;
+  return d <= 0x7FFFFFFFu ? static_cast<std::int32_t>(d) : -static_cast<std::int32_t>(~d) - 1;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ std::size_t rdpiece(char *buf, std::size_t size, std::FILE *in) {
     int c = std::fgetc(in);
     if (c == EOF) break;
     if (c == ctrl_z) {
-      std::ungetc(c, in);
+      (void)std::ungetc(c, in);
       break;
     }
     if (c == '\r') {
@@ -22,7 +22,7 @@ std::size_t rdpiece(char *buf, std::size_t size, std::FILE *in) {
       if (next == '\n') {
         c = next;
       } else if (next != EOF) {
-        std::ungetc(next, in);
+        (void)std::ungetc(next, in);
       }
     }
     buf[n++] = static_cast<char>(c);

@@ -7,7 +7,9 @@
 namespace app {
 namespace {
 
-bool isdec(char c) { return c >= '0' && c <= '9'; }
+bool isdec(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Returns p advanced over the decimal digits there.
 const char *skipdigits(const char *p) {

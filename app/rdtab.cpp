@@ -27,7 +27,7 @@ constexpr std::size_t piecemax = 80;  // most characters of text one read delive
 // Sounds the alarm tone after a data-file message, which must be on the
 // screen before the tone holds the program.
 void alarm() {
-  std::fflush(stdout);
+  (void)std::fflush(stdout);
   beep(440, 100);
 }
 
@@ -51,36 +51,40 @@ Load loadtab(std::FILE *data) {
     if (piece[n - 1] == '\n') ++line;
     trim(piece);
 
+    // Classified by the first rule that the piece meets.
     if (std::strstr(piece, "STARTOFDATA") != nullptr) {
       indata = true;
-    } else if (!indata) {
-      // Outside the data section everything is a remark.
-    } else if (std::strstr(piece, "ENDOFDATA") != nullptr) {
-      break;
-    } else if (std::strncmp(piece, "tp", 2) == 0) {
+      continue;
+    }
+    if (!indata) continue;  // outside the data section everything is a remark
+    if (std::strstr(piece, "ENDOFDATA") != nullptr) break;
+    if (std::strncmp(piece, "tp", 2) == 0) {
       mm = false;
-    } else if (std::strncmp(piece, "mm", 2) == 0) {
+      continue;
+    }
+    if (std::strncmp(piece, "mm", 2) == 0) {
       mm = true;
-    } else if (piece[0] == '\0' || piece[0] == ';') {
-      // An empty line or a comment.
+      continue;
+    }
+    if (piece[0] == '\0' || piece[0] == ';') continue;  // empty line or comment
+
+    // A value line.
+    if (nthtab == maxtab) return Load::overflow;
+    // The number cannot run on past the tab or ";" that ends the field,
+    // so the piece needs no cutting first.
+    const char *end = piece;
+    const double number = rdnum(piece, &end);
+    if (end == piece) {
+      passover(here, "no number");
+    } else if (number == 0.0) {
+      passover(here, "a pitch of 0");
     } else {
-      if (nthtab == maxtab) return Load::overflow;
-      // The number cannot run on past the tab or ";" that ends the field,
-      // so the piece needs no cutting first.
-      const char *end = piece;
-      const double number = rdnum(piece, &end);
-      if (end == piece) {
-        passover(here, "no number");
-      } else if (number == 0.0) {
-        passover(here, "a pitch of 0");
+      const double pitch =
+          mm ? static_cast<double>(static_cast<long double>(25.4) / number) : number;
+      if (pitch == 0.0 || !std::isfinite(pitch)) {
+        passover(here, "pitch out of range");
       } else {
-        const double pitch =
-            mm ? static_cast<double>(static_cast<long double>(25.4) / number) : number;
-        if (pitch == 0.0 || !std::isfinite(pitch)) {
-          passover(here, "pitch out of range");
-        } else {
-          thtab[nthtab++] = pitch;
-        }
+        thtab[nthtab++] = pitch;
       }
     }
   }
@@ -102,10 +106,10 @@ std::uint8_t rdtab() {
   if (loadtab(data) == Load::overflow) {
     std::printf("More than maximum (%d) data items in data file\n", maxtab);
     alarm();
-    std::fclose(data);
+    (void)std::fclose(data);
     std::exit(1);
   }
-  std::fclose(data);
+  (void)std::fclose(data);
 
   if (nthtab > 0) std::printf("%.4lf\n", thtab[nthtab - 1]);
   // Equal values are kept, next to each other, as an exchange sort would.

@@ -10,7 +10,7 @@ namespace app {
 struct Match {
   std::int16_t i;  // -1 when no pair was found
   std::int16_t j;
-  double err;      // the starting 1e6 when no pair was found
+  double err;  // the starting 1e6 when no pair was found
 };
 
 // Looks through every pair of the `n` pitches of `tab` (at most 400) for the

@@ -8,8 +8,8 @@
 
 namespace app {
 
-constexpr std::int16_t maxtab = 400;            // capacity of the table
-constexpr char datname[] = "VARNOSKE.DAT";    // the data file, in the current directory
+constexpr std::int16_t maxtab = 400;        // capacity of the table
+constexpr char datname[] = "VARNOSKE.DAT";  // the data file, in the current directory
 
 // Pitches in threads per inch; positions 0 to nthtab - 1 hold values. In
 // file order while loading, ascending once rdtab returns. Written only by

@@ -8,8 +8,8 @@
 namespace pc {
 
 // Port numbers of the speaker's circuit.
-constexpr std::uint16_t pit_channel2 = 0x42;  // timer channel 2 counter
-constexpr std::uint16_t pit_mode = 0x43;      // timer mode register
+constexpr std::uint16_t pit_channel2 = 0x42;    // timer channel 2 counter
+constexpr std::uint16_t pit_mode = 0x43;        // timer mode register
 constexpr std::uint16_t system_control = 0x61;  // bit 0 gates channel 2, bit 1 feeds the speaker
 
 class Ports {

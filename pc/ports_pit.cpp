@@ -7,7 +7,9 @@ constexpr std::uint8_t speaker_on = 0x03;  // gate and speaker bits of 61h
 constexpr std::uint8_t empty_bus = 0xFF;
 
 // Returns the channel that mode word `word` addresses (3 is read-back).
-int channel_of(std::uint8_t word) { return word >> 6; }
+int channel_of(std::uint8_t word) {
+  return word >> 6;
+}
 
 // Returns the access mode of mode word `word`: 0 latch, 1 low byte only,
 // 2 high byte only, 3 low byte then high byte.
@@ -27,10 +29,8 @@ std::uint8_t PitPorts::inp(std::uint16_t port) {
   switch (port) {
     case pit_channel2:
       return static_cast<std::uint8_t>(take_high() ? reload_ >> 8 : reload_ & 0xFF);
-    case system_control:
-      return control_;
-    default:
-      return empty_bus;
+    case system_control: return control_;
+    default: return empty_bus;
   }
 }
 
@@ -51,13 +51,12 @@ void PitPorts::outp(std::uint16_t port, std::uint8_t value) {
       const bool was_on = (control_ & speaker_on) == speaker_on;
       control_ = value;
       if (!was_on && (value & speaker_on) == speaker_on && bell_ != nullptr) {
-        std::fputs("\a", bell_);
-        std::fflush(bell_);
+        (void)std::fputs("\a", bell_);
+        (void)std::fflush(bell_);
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -27,21 +27,21 @@ int sgr(std::int32_t colour, int base) {
 }  // namespace
 
 void AnsiScreen::video_mode(std::int16_t mode) {
-  if (terminal_ && mode == 3) std::fputs(reset_attributes, out_);
+  if (terminal_ && mode == 3) (void)std::fputs(reset_attributes, out_);
 }
 
 void AnsiScreen::background(std::int32_t colour) {
-  if (terminal_) std::fprintf(out_, set_colour, sgr(colour, bg_dark));
+  if (terminal_) (void)std::fprintf(out_, set_colour, sgr(colour, bg_dark));
 }
 
 void AnsiScreen::text_colour(std::int16_t colour) {
-  if (terminal_) std::fprintf(out_, set_colour, sgr(colour, fg_dark));
+  if (terminal_) (void)std::fprintf(out_, set_colour, sgr(colour, fg_dark));
 }
 
 void AnsiScreen::clear(std::int16_t /*area*/) {
   if (terminal_) {
-    std::fputs(clear_and_home, out_);
-    std::fflush(out_);
+    (void)std::fputs(clear_and_home, out_);
+    (void)std::fflush(out_);
   }
 }
 
