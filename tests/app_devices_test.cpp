@@ -1,0 +1,94 @@
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/beep.h"
+#include "app/scrinit.h"
+#include "pc_fakes.h"
+
+namespace {
+
+using fakes::Log;
+
+struct Tone {
+  const char *name;
+  std::int16_t frequency;
+  std::int32_t duration;
+  std::int32_t clock_start;
+  std::int32_t clock_step;
+  Log expected;  // port accesses and clock reads, in order
+};
+
+void PrintTo(const Tone &t, std::ostream *os) {
+  *os << t.name;
+}
+
+class Beep : public ::testing::TestWithParam<Tone> {};
+
+TEST_P(Beep, PortSequence) {
+  const Tone &t = GetParam();
+  Log log;
+  fakes::Ports ports(log, 0x4C);
+  fakes::Clock clock(log, t.clock_start, t.clock_step);
+  app::beep(t.frequency, t.duration, ports, clock);
+  EXPECT_EQ(log, t.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tones, Beep,
+    ::testing::Values(
+        // The alarm: divisor 2711 = 0A97h; off at the first read 100 ms on.
+        Tone{"alarm",
+             440,
+             100,
+             1000,
+             30,
+             {"out 43 B6", "out 42 97", "out 42 0A", "clock 1000", "in 61 -> 4C", "out 61 4F",
+              "clock 1030", "clock 1060", "clock 1090", "clock 1120", "in 61 -> 4F", "out 61 4C"}},
+        // Exactly the duration is enough.
+        Tone{"exact",
+             440,
+             100,
+             0,
+             50,
+             {"out 43 B6", "out 42 97", "out 42 0A", "clock 0", "in 61 -> 4C", "out 61 4F",
+              "clock 50", "clock 100", "in 61 -> 4F", "out 61 4C"}},
+        // A clock that wraps during the tone still gives the right difference.
+        Tone{"wrap",
+             440,
+             100,
+             2147483600,
+             40,
+             {"out 43 B6", "out 42 97", "out 42 0A", "clock 2147483600", "in 61 -> 4C", "out 61 4F",
+              "clock 2147483640", "clock -2147483616", "clock -2147483576", "in 61 -> 4F",
+              "out 61 4C"}},
+        // 1193180 / 1000 = 1193 = 04A9h.
+        Tone{"one_kilohertz",
+             1000,
+             10,
+             5,
+             10,
+             {"out 43 B6", "out 42 A9", "out 42 04", "clock 5", "in 61 -> 4C", "out 61 4F",
+              "clock 15", "in 61 -> 4F", "out 61 4C"}},
+        // Below 19 Hz the divisor loses its high bits: 66287 = 102EFh.
+        Tone{"low_bits",
+             18,
+             10,
+             0,
+             10,
+             {"out 43 B6", "out 42 EF", "out 42 02", "clock 0", "in 61 -> 4C", "out 61 4F",
+              "clock 10", "in 61 -> 4F", "out 61 4C"}},
+        Tone{"frequency_zero", 0, 100, 0, 10, {}},
+        Tone{"frequency_negative", -440, 100, 0, 10, {}}),
+    [](const ::testing::TestParamInfo<Tone> &info) { return std::string(info.param.name); });
+
+TEST(Scrinit, ModeColoursAndClearInOrder) {
+  Log log;
+  fakes::Screen screen(log);
+  app::scrinit(screen);
+  EXPECT_EQ(log, (Log{"video_mode 3", "background 2", "text_colour 14", "clear 0"}));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/dostext.h"
+
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+// Reads all of `bytes` with rdpiece at the data file's limit of 80
+// characters, each piece with every byte that rdpiece stored.
+Pieces pieces(const std::string &bytes) {
+  std::FILE *f = std::tmpfile();
+  EXPECT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  Pieces got;
+  char buf[82];
+  for (std::size_t n; (n = app::rdpiece(buf, 81, f)) != 0;) got.emplace_back(buf, n);
+  // The end stays the end.
+  EXPECT_EQ(app::rdpiece(buf, 81, f), 0u);
+  EXPECT_STREQ(buf, "");
+  std::fclose(f);
+  return got;
+}
+
+const std::string x79(79, 'x');
+const std::string x80(80, 'x');
+
+TEST(Rdpiece, LineEnds) {
+  const struct {
+    const char *name;
+    std::string bytes;
+    Pieces expected;
+  } cases[] = {
+      {"lf", "a\nb\n", {"a\n", "b\n"}},        {"crlf", "a\r\nb\r\n", {"a\n", "b\n"}},
+      {"lone cr kept", "a\rb\n", {"a\rb\n"}},  {"cr at the end", "a\r", {"a\r"}},
+      {"cr cr lf", "a\r\r\n", {"a\r\n"}},      {"no last line end", "a\nlast", {"a\n", "last"}},
+      {"empty lines", "\n\r\n", {"\n", "\n"}}, {"empty file", "", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pieces(c.bytes), c.expected);
+  }
+}
+
+TEST(Rdpiece, CtrlZEndsTheFile) {
+  const struct {
+    const char *name;
+    std::string bytes;
+    Pieces expected;
+  } cases[] = {
+      {"mid line",
+       "10\n1\x1a"
+       "2\n13\n",
+       {"10\n", "1"}},
+      {"line start",
+       "10\n\x1a"
+       "11\n",
+       {"10\n"}},
+      {"first byte",
+       "\x1a"
+       "10\n",
+       {}},
+      {"after a lone cr", "10\r\x1a\n", {"10\r"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pieces(c.bytes), c.expected);
+  }
+}
+
+TEST(Rdpiece, LongLinesArriveInPiecesOfEighty) {
+  const struct {
+    const char *name;
+    std::string bytes;
+    Pieces expected;
+  } cases[] = {
+      {"85 characters", x80 + "12345\n", {x80, "12345\n"}},
+      {"79 and lf fit", x79 + "\n", {x79 + "\n"}},
+      // A dropped carriage return does not count towards the 80.
+      {"79 and crlf fit", x79 + "\r\n" + "b\n", {x79 + "\n", "b\n"}},
+      {"80 and crlf", x80 + "\r\n", {x80, "\n"}},
+      {"80 and lone cr", x80 + "\rz\n", {x80, "\rz\n"}},
+      {"79 and lone cr", x79 + "\rz\n", {x79 + "\r", "z\n"}},
+      {"170 characters", x80 + x80 + "abcdefghij", {x80, x80, "abcdefghij"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pieces(c.bytes), c.expected);
+  }
+}
+
+TEST(Rdpiece, NulIsStoredAndEndsTheText) {
+  std::FILE *f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::fwrite(
+      "1\0"
+      "2\nab\n",
+      1, 7, f);
+  std::rewind(f);
+  char buf[82];
+  EXPECT_EQ(app::rdpiece(buf, 81, f), 4u);
+  EXPECT_STREQ(buf, "1");
+  EXPECT_EQ(app::rdpiece(buf, 81, f), 3u);
+  EXPECT_STREQ(buf, "ab\n");
+  std::fclose(f);
+}
+
+}  // namespace

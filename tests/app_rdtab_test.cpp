@@ -1,0 +1,292 @@
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/table.h"
+#include "capture.h"
+
+namespace {
+
+using Values = std::vector<double>;
+
+struct Loaded {
+  app::Load status;
+  Values values;     // the table in file order
+  std::string said;  // what the loader wrote
+};
+
+// Loads `bytes` as a data file through loadtab.
+Loaded load(const std::string &bytes) {
+  std::FILE *f = std::tmpfile();
+  EXPECT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  Loaded r{};
+  r.said = testing_support::capture_stdout([&] { r.status = app::loadtab(f); });
+  r.values.assign(app::thtab, app::thtab + app::nthtab);
+  std::fclose(f);
+  return r;
+}
+
+struct Row {
+  const char *name;
+  std::string file;
+  Values values;
+  std::string said = "";
+};
+
+template <std::size_t N>
+void check(const Row (&rows)[N]) {
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    const Loaded got = load(r.file);
+    EXPECT_EQ(got.status, app::Load::read);
+    EXPECT_EQ(got.values, r.values);
+    EXPECT_EQ(got.said, r.said);
+  }
+}
+
+// The mm pitches below as the loader stores them: 25.4 / p, rounded once.
+constexpr double tpi_of_1_5mm = 16.933333333333334;
+constexpr double tpi_of_1_25mm = 20.32;
+
+TEST(Loadtab, ValueLinesInTpiMode) {
+  const std::string start = "STARTOFDATA\n";
+  const Row rows[] = {
+      {"remark after blank", start + "12.5 ; lead screw\n", {12.5}},
+      {"remark after tab", start + "12.5\tpipe\n", {12.5}},
+      {"second number ignored", start + "12.5 13\n", {12.5}},
+      {"remark after semicolon", start + "12.5;13\n", {12.5}},
+      {"d exponent", start + "1.5D1\n", {15.0}},
+      {"point first", start + ".5\n", {0.5}},
+      {"point last", start + "5.\n", {5.0}},
+      {"bare exponent letter", start + "5e\n", {5.0}},
+      {"negative kept", start + "-3\n", {-3.0}},
+      {"indented", start + " \t 7 \t\n", {7.0}},
+      {"no number", start + "abc\n", {}, "Line 2 of VARNOSKE.DAT passed over: no number\n"},
+      {"upper-case units are values",
+       start + "TPI\nMM\n",
+       {},
+       "Line 2 of VARNOSKE.DAT passed over: no number\n"
+       "Line 3 of VARNOSKE.DAT passed over: no number\n"},
+      {"zero",
+       start + "0\n-0.0\n0x10\n",
+       {},
+       "Line 2 of VARNOSKE.DAT passed over: a pitch of 0\n"
+       "Line 3 of VARNOSKE.DAT passed over: a pitch of 0\n"
+       "Line 4 of VARNOSKE.DAT passed over: a pitch of 0\n"},
+      {"underflow to zero",
+       start + "1e-400\n",
+       {},
+       "Line 2 of VARNOSKE.DAT passed over: a pitch of 0\n"},
+      {"overflow",
+       start + "1e999\n-1e999\n",
+       {},
+       "Line 2 of VARNOSKE.DAT passed over: pitch out of range\n"
+       "Line 3 of VARNOSKE.DAT passed over: pitch out of range\n"},
+      {"no words for infinity",
+       start + "inf\nnan\n",
+       {},
+       "Line 2 of VARNOSKE.DAT passed over: no number\n"
+       "Line 3 of VARNOSKE.DAT passed over: no number\n"},
+      {"the rest still loads",
+       start + "8\nabc\n9\n0\n10\n",
+       {8.0, 9.0, 10.0},
+       "Line 3 of VARNOSKE.DAT passed over: no number\n"
+       "Line 5 of VARNOSKE.DAT passed over: a pitch of 0\n"},
+  };
+  check(rows);
+}
+
+TEST(Loadtab, ValueLinesInMillimetreMode) {
+  const std::string start = "STARTOFDATA\nmm\n";
+  const Row rows[] = {
+      {"1.5 mm", start + "1.5\n", {tpi_of_1_5mm}},
+      {"1.25 mm", start + "1.25 ; M8\n", {tpi_of_1_25mm}},
+      {"an inch", start + "25.4\n", {1.0}},
+      {"negative kept", start + "-2\n", {-12.7}},
+      {"zero", start + "0\n", {}, "Line 3 of VARNOSKE.DAT passed over: a pitch of 0\n"},
+      {"huge pitch gives 0 tpi",
+       start + "1e999\n",
+       {},
+       "Line 3 of VARNOSKE.DAT passed over: pitch out of range\n"},
+      {"tiny pitch gives infinite tpi",
+       start + "1e-310\n",
+       {},
+       "Line 3 of VARNOSKE.DAT passed over: pitch out of range\n"},
+      {"no number", start + "M8\n", {}, "Line 3 of VARNOSKE.DAT passed over: no number\n"},
+  };
+  check(rows);
+}
+
+TEST(Loadtab, SectionsAndUnitLines) {
+  const Row rows[] = {
+      {"no start marker", "10\ntpi\n11\nENDOFDATA\n", {}},
+      {"empty file", "", {}},
+      {"end marker before start is a remark",
+       "ENDOFDATA\nSTARTOFDATA\n10\nENDOFDATA\n11\n",
+       {10.0}},
+      {"second start marker changes nothing",
+       "STARTOFDATA\n10\nSTARTOFDATA 11\n12\n",
+       {10.0, 12.0}},
+      {"both markers in one piece start the section", "x ENDOFDATA STARTOFDATA\n10\n", {10.0}},
+      {"comment holding the end marker ends the reading",
+       "STARTOFDATA\n10\n; ENDOFDATA follows\n11\n",
+       {10.0}},
+      {"comment holding the start marker keeps the unit",
+       "STARTOFDATA\nmm\n; STARTOFDATA\n1.5\n",
+       {tpi_of_1_5mm}},
+      {"unit line before the start has no effect", "mm\nSTARTOFDATA\n1.5\n", {1.5}},
+      {"unit lines by their first two letters",
+       "STARTOFDATA\nmmpitch\n2\ntp\n3\nmm metric\n4\ntpi inch\n5\n",
+       {12.7, 3.0, 6.35, 5.0}},
+      {"unit line indented", "STARTOFDATA\n  mm\n1.5\n", {tpi_of_1_5mm}},
+      {"empty and comment lines", "STARTOFDATA\n\n   \t\n; 99\n;\n10\n", {10.0}},
+      {"last line without line end", "STARTOFDATA\n10\n11", {10.0, 11.0}},
+      {"nothing after the end marker", "STARTOFDATA\n10\nENDOFDATA\nabc\n11\n", {10.0}},
+  };
+  check(rows);
+}
+
+TEST(Loadtab, LongLinesAreClassifiedPieceByPiece) {
+  const std::string start = "STARTOFDATA\n";
+  const Row rows[] = {
+      // 85 characters: a comment of 80, then "  7.5" on its own.
+      {"comment's second piece is a value", start + ";" + std::string(79, 'x') + "  7.5\n", {7.5}},
+      {"value's second piece is a value",
+       start + "10" + std::string(78, ' ') + "12345\n",
+       {10.0, 12345.0}},
+      {"second piece of a comment that starts with ;",
+       start + ";" + std::string(79, 'x') + "; 7.5\n",
+       {}},
+      {"message names the physical line",
+       start + ";" + std::string(79, 'x') + "abc\n9\n",
+       {9.0},
+       "Line 2 of VARNOSKE.DAT passed over: no number\n"},
+  };
+  check(rows);
+}
+
+TEST(Loadtab, LineEndsIndentationAndCtrlZ) {
+  const char *const lf =
+      "Screw-cutting gear of the small lathe\n"
+      "ENDOFDATA here is ignored, for the data section has not begun\n"
+      "STARTOFDATA\n"
+      "; change-gear threads, threads per inch\n"
+      "tpi\n8\n10 ; lead screw\n11.5 pipe thread\nmm\n"
+      "; metric threads, pitch in millimetres\n"
+      "1.25\n1.5\nENDOFDATA\n"
+      "Nothing after the end marker is read.\n";
+  const Values file_order = {8.0, 10.0, 11.5, tpi_of_1_25mm, tpi_of_1_5mm};
+  std::string crlf, indented;
+  for (const char *p = lf; *p != '\0'; ++p) {
+    if (*p == '\n') crlf += '\r';
+    crlf += *p;
+    indented += *p;
+    if (*p == '\n') indented += (indented.size() % 2 == 0) ? "\t " : "   ";
+  }
+  const Row rows[] = {
+      {"lf", lf, file_order},
+      {"crlf", crlf, file_order},
+      {"indented", indented, file_order},
+      {"ctrl-z in the data section",
+       "STARTOFDATA\n10\n1\x1a"
+       "1\n12\n",
+       {10.0, 1.0}},
+      {"ctrl-z before the start marker", "\x1aSTARTOFDATA\n10\n", {}},
+  };
+  check(rows);
+}
+
+// A data section of `n` values 1001, 1002, ..., with `after` behind them.
+std::string values(int n, const std::string &after) {
+  std::string file = "STARTOFDATA\n";
+  for (int k = 1; k <= n; ++k) file += std::to_string(1000 + k) + "\n";
+  return file + after;
+}
+
+TEST(Loadtab, FourHundredValuesFit) {
+  const std::string harmless = "\n; comment\nmm\ntpi\n";
+  for (const std::string &file : {values(400, ""), values(400, "ENDOFDATA\n401\n"),
+                                  values(400, harmless), values(400, harmless + "ENDOFDATA\n")}) {
+    const Loaded got = load(file);
+    EXPECT_EQ(got.status, app::Load::read);
+    ASSERT_EQ(got.values.size(), 400u);
+    EXPECT_EQ(got.values.front(), 1001.0);
+    EXPECT_EQ(got.values.back(), 1400.0);
+    EXPECT_EQ(got.said, "");
+  }
+}
+
+TEST(Loadtab, FourHundredAndFirstValueLineOverflows) {
+  // The limit is met before the line's number is looked at.
+  for (const std::string &file : {values(401, ""), values(400, "; comment\n1401\n"),
+                                  values(400, "abc\n"), values(400, "0\n")}) {
+    const Loaded got = load(file);
+    EXPECT_EQ(got.status, app::Load::overflow);
+    EXPECT_EQ(got.values.size(), 400u);
+    EXPECT_EQ(got.said, "");
+  }
+}
+
+// rdtab itself, on VARNOSKE.DAT in a scratch directory of its own.
+class Rdtab : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/diffthread-rdtab-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(home_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Runs rdtab on a data file of `bytes`; returns what it wrote.
+  std::string rdtab(const std::string &bytes) {
+    testing_support::write_file("VARNOSKE.DAT", bytes);
+    return testing_support::capture_stdout([&] { status_ = app::rdtab(); });
+  }
+  Values table() const { return Values(app::thtab, app::thtab + app::nthtab); }
+
+  int status_ = -1;
+
+ private:
+  std::filesystem::path dir_;
+  std::filesystem::path home_;
+};
+
+TEST_F(Rdtab, WritesTheLastValueInFileOrderThenSorts) {
+  EXPECT_EQ(rdtab("STARTOFDATA\n8\n10\n11.5\nmm\n1.25\n1.5\nENDOFDATA\n"), "16.9333\n");
+  EXPECT_EQ(status_, 0);
+  EXPECT_EQ(table(), (Values{8.0, 10.0, 11.5, tpi_of_1_5mm, tpi_of_1_25mm}));
+}
+
+TEST_F(Rdtab, SortKeepsEqualValuesSideBySide) {
+  EXPECT_EQ(rdtab("STARTOFDATA\n5\n3\n-2\n5\n1\n3\n"), "3.0000\n");
+  EXPECT_EQ(table(), (Values{-2.0, 1.0, 3.0, 3.0, 5.0, 5.0}));
+  EXPECT_EQ(rdtab("STARTOFDATA\n4\n3\n2\n1\n"), "1.0000\n");
+  EXPECT_EQ(table(), (Values{1.0, 2.0, 3.0, 4.0}));
+  EXPECT_EQ(rdtab("STARTOFDATA\n1\n2\n3\n"), "3.0000\n");
+  EXPECT_EQ(table(), (Values{1.0, 2.0, 3.0}));
+}
+
+TEST_F(Rdtab, NoValueNoEchoLine) {
+  EXPECT_EQ(rdtab("10\n11\n"), "");
+  EXPECT_EQ(status_, 0);
+  EXPECT_EQ(app::nthtab, 0);
+}
+
+TEST_F(Rdtab, PassedOverLinesComeBeforeTheEchoLine) {
+  EXPECT_EQ(rdtab("STARTOFDATA\r\n7\r\nnone\r\n"),
+            "Line 3 of VARNOSKE.DAT passed over: no number\n7.0000\n");
+  EXPECT_EQ(table(), (Values{7.0}));
+}
+
+}  // namespace

@@ -1,0 +1,469 @@
+// End to end: the built program, run in a scratch directory of its own on a
+// fixture VARNOSKE.DAT, with its answers piped in. Piped answers are not
+// echoed, so each prompt is followed directly by the next output.
+//
+// The program is the one built here unless DIFFTHREAD_CMD holds a command
+// to run instead (a prefix such as "wine /path/diffthread.exe"); then a
+// carriage return before a line feed in the output is not counted, since
+// another platform's text mode writes one.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Data { file, none, directory };
+
+struct Case {
+  const char *name;
+  Data kind;
+  std::string data;  // VARNOSKE.DAT when kind is Data::file
+  std::string answers;
+  std::string output;
+  int status;
+};
+
+// Names a case in test reports instead of dumping its bytes.
+void PrintTo(const Case &c, std::ostream *os) {
+  *os << c.name;
+}
+
+struct Result {
+  std::string output;
+  int status;
+};
+
+std::string without_crlf(std::string text) {
+  std::string out;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) out += text[k];
+  }
+  return out;
+}
+
+// Runs the program in a fresh directory holding what `c` puts there.
+Result run(const Case &c) {
+  const char *tmp = std::getenv("TMPDIR");
+  std::string tmpl =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/diffthread-e2e-XXXXXX";
+  if (::mkdtemp(tmpl.data()) == nullptr) return {"cannot make a scratch directory", -1};
+  const fs::path root = tmpl;
+  const fs::path cwd = root / "cwd";
+  fs::create_directory(cwd);
+  if (c.kind == Data::file) testing_support::write_file((cwd / "VARNOSKE.DAT").string(), c.data);
+  if (c.kind == Data::directory) fs::create_directory(cwd / "VARNOSKE.DAT");
+  testing_support::write_file((root / "answers").string(), c.answers);
+
+  const char *cmd = std::getenv("DIFFTHREAD_CMD");
+  const bool foreign = cmd != nullptr && *cmd != '\0';
+  const std::string program = foreign ? cmd : "'" + std::string(DIFFTHREAD_EXE) + "'";
+  const std::string line = "cd '" + cwd.string() + "' && " + program + " < '" +
+                           (root / "answers").string() + "' > '" + (root / "output").string() + "'";
+  const int rc = std::system(line.c_str());
+  Result r{testing_support::read_file((root / "output").string()),
+           WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
+  if (foreign) r.output = without_crlf(r.output);
+  fs::remove_all(root);
+  return r;
+}
+
+class Run : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Run, WholeOutputAndExitStatus) {
+  const Case &c = GetParam();
+  const Result r = run(c);
+  EXPECT_EQ(r.output, c.output);
+  EXPECT_EQ(r.status, c.status);
+}
+
+std::string name(const ::testing::TestParamInfo<Case> &info) {
+  return info.param.name;
+}
+
+// Six Enters: every question keeps its default.
+const std::string enters = "\n\n\n\n\n\n";
+
+const std::string table_10_11_12 = "STARTOFDATA\n10\n11\n12\nENDOFDATA\n";
+const std::string table_2_4_8 = "STARTOFDATA\n2\n4\n8\nENDOFDATA\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Calculator, Run,
+    ::testing::Values(
+        Case{"every_default_10_11_12", Data::file, table_10_11_12, enters,
+             "12.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 3\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 100.000 tpi is:\n"
+             "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
+             "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
+             "with an effective pitch of 110.000 tpi\n"
+             "\n"
+             "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 110.000 tpi\n"
+             "Motion for one revolution = 0.00909 in\n"
+             "Total turns to obtain desired motion = 27.500\n"
+             "Minimum length of coarse thread needed = 3.125 in\n"
+             "Minimum length of fine thread needed = 2.750 in\n"
+             "Maximum distance between nuts = 2.750 in\n"
+             "Minimum distance between nuts = 2.500 in\n",
+             0},
+        // 2 with 4 and 4 with 8 are both 2 tpi off 6; the first met wins. The
+        // file lists them descending: only the sort makes 2 with 4 come first.
+        Case{"equal_errors_first_pair_wins", Data::file, "STARTOFDATA\n8\n4\n2\nENDOFDATA\n",
+             "6\n\n\n\n\n\n",
+             "2.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 3\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 6.000 tpi is:\n"
+             "Coarse thread = 2.000 tpi = 12.700 mm/thrd\n"
+             "Fine thread = 4.000 tpi = 6.350 mm/thrd\n"
+             "with an effective pitch of 4.000 tpi\n"
+             "\n"
+             "Pitch of coarse thread [2 tpi] ? Pitch of fine thread [4 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 4.000 tpi\n"
+             "Motion for one revolution = 0.25000 in\n"
+             "Total turns to obtain desired motion = 1.000\n"
+             "Minimum length of coarse thread needed = 0.875 in\n"
+             "Minimum length of fine thread needed = 0.500 in\n"
+             "Maximum distance between nuts = 0.500 in\n"
+             "Minimum distance between nuts = 0.250 in\n",
+             0},
+        Case{"direct_cut", Data::file, table_2_4_8, "4\n\n\n\n\n\n",
+             "8.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 3\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? "
+             "You can cut this thread directly with available screwcutting gear.\n"
+             "\n"
+             "Of available threads, best match to 4.000 tpi is:\n"
+             "Coarse thread = 2.000 tpi = 12.700 mm/thrd\n"
+             "Fine thread = 4.000 tpi = 6.350 mm/thrd\n"
+             "with an effective pitch of 4.000 tpi\n"
+             "\n"
+             "Pitch of coarse thread [2 tpi] ? Pitch of fine thread [4 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 4.000 tpi\n"
+             "Motion for one revolution = 0.25000 in\n"
+             "Total turns to obtain desired motion = 1.000\n"
+             "Minimum length of coarse thread needed = 0.875 in\n"
+             "Minimum length of fine thread needed = 0.500 in\n"
+             "Maximum distance between nuts = 0.500 in\n"
+             "Minimum distance between nuts = 0.250 in\n",
+             0},
+        // One step of the last bit above 4: equal only to the eye.
+        Case{"no_direct_cut_for_a_near_miss", Data::file, table_2_4_8,
+             "4.000000000000001\n\n\n\n\n\n",
+             "8.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 3\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 4.000 tpi is:\n"
+             "Coarse thread = 2.000 tpi = 12.700 mm/thrd\n"
+             "Fine thread = 4.000 tpi = 6.350 mm/thrd\n"
+             "with an effective pitch of 4.000 tpi\n"
+             "\n"
+             "Pitch of coarse thread [2 tpi] ? Pitch of fine thread [4 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 4.000 tpi\n"
+             "Motion for one revolution = 0.25000 in\n"
+             "Total turns to obtain desired motion = 1.000\n"
+             "Minimum length of coarse thread needed = 0.875 in\n"
+             "Minimum length of fine thread needed = 0.500 in\n"
+             "Maximum distance between nuts = 0.500 in\n"
+             "Minimum distance between nuts = 0.250 in\n",
+             0},
+        // The best pair for 100 is 4 with 8; the user types 4 and 2 instead,
+        // in the wrong order, and gets the report for 2 with 4.
+        Case{"reversed_pair_typed", Data::file, table_2_4_8, "\n4\n2\n\n\n\n",
+             "8.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 3\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 100.000 tpi is:\n"
+             "Coarse thread = 4.000 tpi = 6.350 mm/thrd\n"
+             "Fine thread = 8.000 tpi = 3.175 mm/thrd\n"
+             "with an effective pitch of 8.000 tpi\n"
+             "\n"
+             "Pitch of coarse thread [4 tpi] ? Pitch of fine thread [8 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 4.000 tpi\n"
+             "Motion for one revolution = 0.25000 in\n"
+             "Total turns to obtain desired motion = 1.000\n"
+             "Minimum length of coarse thread needed = 0.875 in\n"
+             "Minimum length of fine thread needed = 0.500 in\n"
+             "Maximum distance between nuts = 0.500 in\n"
+             "Minimum distance between nuts = 0.250 in\n",
+             0},
+        Case{"desired_pitch_zero", Data::file, table_10_11_12, "0\n\n\n\n\n\n",
+             "12.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 3\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 0.000 tpi is:\n"
+             "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
+             "Fine thread = 12.000 tpi = 2.117 mm/thrd\n"
+             "with an effective pitch of 60.000 tpi\n"
+             "\n"
+             "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [12 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 60.000 tpi\n"
+             "Motion for one revolution = 0.01667 in\n"
+             "Total turns to obtain desired motion = 15.000\n"
+             "Minimum length of coarse thread needed = 1.875 in\n"
+             "Minimum length of fine thread needed = 1.500 in\n"
+             "Maximum distance between nuts = 1.500 in\n"
+             "Minimum distance between nuts = 1.250 in\n",
+             0},
+        // Millimetre pitches, remarks, markers out of place, CRLF line ends.
+        Case{"example_file_with_millimetres", Data::file,
+             "Screw-cutting gear of the small lathe\r\n"
+             "ENDOFDATA here is ignored, for the data section has not begun\r\n"
+             "STARTOFDATA\r\n"
+             "; change-gear threads, threads per inch\r\n"
+             "tpi\r\n8\r\n10 ; lead screw\r\n11.5 pipe thread\r\nmm\r\n"
+             "; metric threads, pitch in millimetres\r\n"
+             "1.25\r\n1.5\r\nENDOFDATA\r\n"
+             "Nothing after the end marker is read.\r\n",
+             enters,
+             "16.9333\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 5\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 100.000 tpi is:\n"
+             "Coarse thread = 16.933 tpi = 1.500 mm/thrd\n"
+             "Fine thread = 20.320 tpi = 1.250 mm/thrd\n"
+             "with an effective pitch of 101.600 tpi\n"
+             "\n"
+             "Pitch of coarse thread [16.933333333 tpi] ? Pitch of fine thread [20.32 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 101.600 tpi\n"
+             "Motion for one revolution = 0.00984 in\n"
+             "Total turns to obtain desired motion = 25.400\n"
+             "Minimum length of coarse thread needed = 1.875 in\n"
+             "Minimum length of fine thread needed = 1.500 in\n"
+             "Maximum distance between nuts = 1.500 in\n"
+             "Minimum distance between nuts = 1.250 in\n",
+             0},
+        Case{"missing_file", Data::none, "", enters, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n", 1},
+        Case{"directory_in_place_of_the_file", Data::directory, "", enters,
+             "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n", 1}),
+    name);
+
+// A data section of 1001, 1002, ..., 1000 + n, then `after`.
+std::string values(int n, const std::string &after) {
+  std::string file = "STARTOFDATA\n";
+  for (int k = 1; k <= n; ++k) file += std::to_string(1000 + k) + "\n";
+  return file + after;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FullTable, Run,
+    ::testing::Values(
+        Case{"four_hundred_values", Data::file, values(400, "\n; comment\nmm\nENDOFDATA\n"), enters,
+             "1400.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 400\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 100.000 tpi is:\n"
+             "Coarse thread = 1001.000 tpi = 0.025 mm/thrd\n"
+             "Fine thread = 1400.000 tpi = 0.018 mm/thrd\n"
+             "with an effective pitch of 3512.281 tpi\n"
+             "\n"
+             "Pitch of coarse thread [1,001 tpi] ? Pitch of fine thread [1,400 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 3512.281 tpi\n"
+             "Motion for one revolution = 0.00028 in\n"
+             "Total turns to obtain desired motion = 878.070\n"
+             "Minimum length of coarse thread needed = 1.252 in\n"
+             "Minimum length of fine thread needed = 0.877 in\n"
+             "Maximum distance between nuts = 0.877 in\n"
+             "Minimum distance between nuts = 0.627 in\n",
+             0},
+        Case{"four_hundred_and_one_values", Data::file, values(400, "; comment\n1401\n"), enters,
+             "More than maximum (400) data items in data file\n", 1}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(
+    NoUsableData, Run,
+    ::testing::Values(
+        // Lines without a usable pitch are named; the rest loads as before.
+        Case{"lines_passed_over", Data::file,
+             "STARTOFDATA\nTPI\n10\n0\n11\n1e999\nmm\n0\n1e999\ntpi\nabc ; remark\n12\n"
+             "ENDOFDATA\n",
+             enters,
+             "Line 2 of VARNOSKE.DAT passed over: no number\n"
+             "Line 4 of VARNOSKE.DAT passed over: a pitch of 0\n"
+             "Line 6 of VARNOSKE.DAT passed over: pitch out of range\n"
+             "Line 8 of VARNOSKE.DAT passed over: a pitch of 0\n"
+             "Line 9 of VARNOSKE.DAT passed over: pitch out of range\n"
+             "Line 11 of VARNOSKE.DAT passed over: no number\n"
+             "12.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 3\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 100.000 tpi is:\n"
+             "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
+             "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
+             "with an effective pitch of 110.000 tpi\n"
+             "\n"
+             "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 110.000 tpi\n"
+             "Motion for one revolution = 0.00909 in\n"
+             "Total turns to obtain desired motion = 27.500\n"
+             "Minimum length of coarse thread needed = 3.125 in\n"
+             "Minimum length of fine thread needed = 2.750 in\n"
+             "Maximum distance between nuts = 2.750 in\n"
+             "Minimum distance between nuts = 2.500 in\n",
+             0},
+        // No start marker: nothing loaded, no echo line, no pair, 0 offered.
+        Case{"no_value_and_the_defaults_kept", Data::file, "10\n11\nENDOFDATA\n", enters,
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 0\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "No pair of the available threads was found.\n"
+             "\n"
+             "Pitch of coarse thread [0 tpi] ? Pitch of fine thread [0 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "The coarse and fine pitch must be different and non-zero.\n",
+             1},
+        // One value, and the last line without a line end: the user types a pair.
+        Case{"one_value_and_a_typed_pair", Data::file, "STARTOFDATA\n10", "\n10\n11\n\n\n\n",
+             "10.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 1\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "No pair of the available threads was found.\n"
+             "\n"
+             "Pitch of coarse thread [0 tpi] ? Pitch of fine thread [0 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 110.000 tpi\n"
+             "Motion for one revolution = 0.00909 in\n"
+             "Total turns to obtain desired motion = 27.500\n"
+             "Minimum length of coarse thread needed = 3.125 in\n"
+             "Minimum length of fine thread needed = 2.750 in\n"
+             "Maximum distance between nuts = 2.750 in\n"
+             "Minimum distance between nuts = 2.500 in\n",
+             0},
+        Case{"equal_pitches_typed", Data::file, table_10_11_12, "\n12\n12\n\n\n\n",
+             "12.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 3\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 100.000 tpi is:\n"
+             "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
+             "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
+             "with an effective pitch of 110.000 tpi\n"
+             "\n"
+             "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "The coarse and fine pitch must be different and non-zero.\n",
+             1},
+        Case{"zero_pitch_typed", Data::file, table_10_11_12, "\n\n0\n\n\n\n",
+             "12.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 3\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 100.000 tpi is:\n"
+             "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
+             "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
+             "with an effective pitch of 110.000 tpi\n"
+             "\n"
+             "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "The coarse and fine pitch must be different and non-zero.\n",
+             1}),
+    name);
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pc/ports.h"
+#include "pc_fakes.h"
+
+namespace {
+
+// Reads back everything written to `f`.
+std::string contents(std::FILE *f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+// beep's tests rely on the fake's port 61h behaving like the emulation's.
+template <typename P>
+class Port61 : public ::testing::Test {};
+
+struct FakeMaker {
+  static constexpr const char *name = "fake";
+  fakes::Log log;
+  fakes::Ports ports{log};
+};
+struct PitMaker {
+  static constexpr const char *name = "emulation";
+  pc::PitPorts ports{nullptr};
+};
+using Makers = ::testing::Types<FakeMaker, PitMaker>;
+struct MakerName {
+  template <typename M>
+  static std::string GetName(int) {
+    return M::name;
+  }
+};
+TYPED_TEST_SUITE(Port61, Makers, MakerName);
+
+TYPED_TEST(Port61, ReadsBackWhatWasWritten) {
+  TypeParam made;
+  pc::Ports &p = made.ports;
+  for (const int value : {0x4C, 0x4F, 0x00, 0xFF, 0x03}) {
+    p.outp(pc::system_control, static_cast<std::uint8_t>(value));
+    EXPECT_EQ(p.inp(pc::system_control), value);
+  }
+}
+
+TEST(PitPorts, BellRingsEachTimeGateAndSpeakerBitsTurnOnTogether) {
+  std::FILE *bell = std::tmpfile();
+  ASSERT_NE(bell, nullptr);
+  pc::PitPorts p(bell);
+  const struct {
+    std::uint8_t value;
+    const char *heard;  // the bell's whole output after this write
+  } steps[] = {
+      {0x01, ""},      // gate alone
+      {0x02, ""},      // speaker alone
+      {0x4F, "\a"},    // both: on
+      {0x0F, "\a"},    // still on
+      {0x4D, "\a"},    // speaker off
+      {0x4F, "\a\a"},  // on again
+      {0x4C, "\a\a"},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.value);
+    p.outp(pc::system_control, step.value);
+    EXPECT_EQ(contents(bell), step.heard);
+    std::fseek(bell, 0, SEEK_END);
+  }
+  std::fclose(bell);
+}
+
+TEST(PitPorts, SilentWithoutABell) {
+  pc::PitPorts p(nullptr);
+  p.outp(pc::system_control, 0x03);
+  EXPECT_EQ(p.inp(pc::system_control), 0x03);
+}
+
+TEST(PitPorts, ChannelTwoTakesLowThenHighByte) {
+  pc::PitPorts p(nullptr);
+  p.outp(pc::pit_mode, 0xB6);
+  p.outp(pc::pit_channel2, 0x97);
+  p.outp(pc::pit_channel2, 0x0A);
+  EXPECT_EQ(p.inp(pc::pit_channel2), 0x97);
+  EXPECT_EQ(p.inp(pc::pit_channel2), 0x0A);
+  // A mode word for channel 0 leaves channel 2's byte order alone; one for
+  // channel 2 starts it again at the low byte.
+  p.outp(pc::pit_mode, 0xB6);
+  p.outp(pc::pit_channel2, 0x12);
+  p.outp(pc::pit_mode, 0x36);
+  p.outp(pc::pit_channel2, 0x34);
+  p.outp(pc::pit_mode, 0xB6);
+  EXPECT_EQ(p.inp(pc::pit_channel2), 0x12);
+  EXPECT_EQ(p.inp(pc::pit_channel2), 0x34);
+  // The mode register cannot be read; nor can a port that is not there.
+  EXPECT_EQ(p.inp(pc::pit_mode), 0xFF);
+  EXPECT_EQ(p.inp(0x60), 0xFF);
+}
+
+}  // namespace

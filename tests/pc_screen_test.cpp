@@ -1,0 +1,75 @@
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pc/screen.h"
+
+namespace {
+
+// Runs `body` on an AnsiScreen writing into a scratch file and returns
+// what it wrote.
+template <typename Body>
+std::string written(bool terminal, Body body) {
+  std::FILE *out = std::tmpfile();
+  EXPECT_NE(out, nullptr);
+  pc::AnsiScreen screen(out, terminal);
+  body(screen);
+  std::fflush(out);
+  std::rewind(out);
+  std::string text;
+  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  std::fclose(out);
+  return text;
+}
+
+void setup(pc::Screen &s) {
+  s.video_mode(3);
+  s.background(2);
+  s.text_colour(14);
+  s.clear(0);
+}
+
+TEST(AnsiScreen, TerminalGetsResetGreenYellowAndClearedHomeScreen) {
+  EXPECT_EQ(written(true, setup), "\x1b[0m\x1b[42m\x1b[93m\x1b[2J\x1b[H");
+}
+
+TEST(AnsiScreen, PipeOrFileGetsNothing) {
+  EXPECT_EQ(written(false, setup), "");
+  EXPECT_EQ(written(false,
+                    [](pc::Screen &s) {
+                      s.background(12);
+                      s.text_colour(1);
+                    }),
+            "");
+}
+
+TEST(AnsiScreen, OnlyModeThreeHasATerminalEquivalent) {
+  EXPECT_EQ(written(true,
+                    [](pc::Screen &s) {
+                      s.video_mode(7);
+                      s.video_mode(19);
+                    }),
+            "");
+}
+
+// The PC palette in its order against the terminal's colour numbers.
+TEST(AnsiScreen, PcPaletteMapsToTerminalColours) {
+  const char *const names[16] = {"black",     "blue",          "green",       "cyan",
+                                 "red",       "magenta",       "brown",       "light grey",
+                                 "dark grey", "light blue",    "light green", "light cyan",
+                                 "light red", "light magenta", "yellow",      "white"};
+  const int background[16] = {40,  44,  42,  46,  41,  45,  43,  47,
+                              100, 104, 102, 106, 101, 105, 103, 107};
+  for (int c = 0; c < 16; ++c) {
+    SCOPED_TRACE(names[c]);
+    EXPECT_EQ(written(true, [c](pc::Screen &s) { s.background(c); }),
+              "\x1b[" + std::to_string(background[c]) + "m");
+    EXPECT_EQ(written(true, [c](pc::Screen &s) { s.text_colour(static_cast<std::int16_t>(c)); }),
+              "\x1b[" + std::to_string(background[c] - 10) + "m");
+  }
+  // Only the low four bits of a colour count.
+  EXPECT_EQ(written(true, [](pc::Screen &s) { s.background(16 + 2); }), "\x1b[42m");
+}
+
+}  // namespace
