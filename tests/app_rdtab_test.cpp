@@ -108,6 +108,11 @@ TEST(Loadtab, ValueLinesInMillimetreMode) {
       {"1.5 mm", start + "1.5\n", {tpi_of_1_5mm}},
       {"1.25 mm", start + "1.25 ; M8\n", {tpi_of_1_25mm}},
       {"an inch", start + "25.4\n", {1.0}},
+      // The double 25.4 (not the nearer extended value) divided in extended
+      // precision and rounded once: plain double division gives
+      // 1.4851195696661403 for 17.103, the extended 25.4 1693.3333333333335
+      // for 0.015.
+      {"rounded once", start + "17.103\n0.015\n", {1.4851195696661401, 1693.3333333333333}},
       {"negative kept", start + "-2\n", {-12.7}},
       {"zero", start + "0\n", {}, "Line 3 of VARNOSKE.DAT passed over: a pitch of 0\n"},
       {"huge pitch gives 0 tpi",

@@ -263,6 +263,38 @@ INSTANTIATE_TEST_SUITE_P(
              "Maximum distance between nuts = 1.500 in\n"
              "Minimum distance between nuts = 1.250 in\n",
              0},
+        // Far beyond any lathe, but the digits show the rounding: the
+        // effective pitch is rounded to double once, from the extended
+        // difference of the reciprocals; rounding the difference first
+        // would print 23498316498.317.
+        Case{"effective_pitch_rounded_once", Data::file, "STARTOFDATA\n7e9\n9.97e9\n",
+             "23498316498\n\n\n\n\n\n",
+             "9970000000.0000\n"
+             "DIFFERENTIAL THREAD CALCULATIONS\n"
+             "\n"
+             "\n"
+             "Number of data items read = 2\n"
+             "\n"
+             "Desired effective pitch of differential thread [100 tpi] ? \n"
+             "Of available threads, best match to 23498316498.000 tpi is:\n"
+             "Coarse thread = 7000000000.000 tpi = 0.000 mm/thrd\n"
+             "Fine thread = 9970000000.000 tpi = 0.000 mm/thrd\n"
+             "with an effective pitch of 23498316498.316 tpi\n"
+             "\n"
+             "Pitch of coarse thread [7,000,000,000 tpi] ? "
+             "Pitch of fine thread [9,970,000,000 tpi] ? "
+             "Thickness of coarse (fixed) nut [0.375 in] ? "
+             "Thickness of fine (movable) nut [0.25 in] ? "
+             "Desired motion of movable nut [0.25 in] ? "
+             "\n"
+             "Effective pitch = 23498316498.316 tpi\n"
+             "Motion for one revolution = 0.00000 in\n"
+             "Total turns to obtain desired motion = 5874579124.579\n"
+             "Minimum length of coarse thread needed = 1.214 in\n"
+             "Minimum length of fine thread needed = 0.839 in\n"
+             "Maximum distance between nuts = 0.839 in\n"
+             "Minimum distance between nuts = 0.589 in\n",
+             0},
         // Millimetre pitches, remarks, markers out of place, CRLF line ends.
         Case{"example_file_with_millimetres", Data::file,
              "Screw-cutting gear of the small lathe\r\n"
