@@ -5,7 +5,6 @@ namespace {
 
 constexpr std::int32_t pit_input_hz = 1193180;
 constexpr std::uint8_t square_wave_ch2 = 0xB6;  // channel 2, low then high byte, mode 3, binary
-constexpr std::uint8_t speaker_on = 0x03;       // bits 0 and 1 of port 61h
 
 // Returns now - start as a signed 32-bit difference, computed modulo 2^32
 // so that it cannot overflow.
@@ -25,11 +24,11 @@ void beep(std::int16_t frequency, std::int32_t duration, pc::Ports &ports, pc::C
 
   const std::int32_t start = clock.ms();
   ports.outp(pc::system_control,
-             static_cast<std::uint8_t>(ports.inp(pc::system_control) | speaker_on));
+             static_cast<std::uint8_t>(ports.inp(pc::system_control) | pc::speaker_on));
   while (since(clock.ms(), start) < duration) {
   }
   ports.outp(pc::system_control,
-             static_cast<std::uint8_t>(ports.inp(pc::system_control) & ~speaker_on));
+             static_cast<std::uint8_t>(ports.inp(pc::system_control) & ~pc::speaker_on));
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 namespace app {
 namespace {
 
+// True for the decimal digits 0 to 9, whatever the locale.
 bool isdec(char c) {
   return c >= '0' && c <= '9';
 }
@@ -17,8 +18,8 @@ const char *skipdigits(const char *p) {
   return p;
 }
 
-// Returns the end of the number that begins at `p` (after any whitespace),
-// or `p` itself when none begins there.
+// Returns the end of the number that begins at `p`, or `p` itself when
+// none begins there.
 const char *scan(const char *p) {
   const char *q = p;
   if (*q == '+' || *q == '-') ++q;

@@ -3,7 +3,6 @@
 namespace pc {
 namespace {
 
-constexpr std::uint8_t speaker_on = 0x03;  // gate and speaker bits of 61h
 constexpr std::uint8_t empty_bus = 0xFF;
 
 // Returns the channel that mode word `word` addresses (3 is read-back).
