@@ -27,32 +27,35 @@ Pieces pieces(const std::string &bytes) {
   return got;
 }
 
+struct Row {
+  const char *name;
+  std::string bytes;
+  Pieces expected;
+};
+
+template <std::size_t N>
+void check(const Row (&rows)[N]) {
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(pieces(r.bytes), r.expected);
+  }
+}
+
 const std::string x79(79, 'x');
 const std::string x80(80, 'x');
 
 TEST(Rdpiece, LineEnds) {
-  const struct {
-    const char *name;
-    std::string bytes;
-    Pieces expected;
-  } cases[] = {
+  const Row cases[] = {
       {"lf", "a\nb\n", {"a\n", "b\n"}},        {"crlf", "a\r\nb\r\n", {"a\n", "b\n"}},
       {"lone cr kept", "a\rb\n", {"a\rb\n"}},  {"cr at the end", "a\r", {"a\r"}},
       {"cr cr lf", "a\r\r\n", {"a\r\n"}},      {"no last line end", "a\nlast", {"a\n", "last"}},
       {"empty lines", "\n\r\n", {"\n", "\n"}}, {"empty file", "", {}},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(pieces(c.bytes), c.expected);
-  }
+  check(cases);
 }
 
 TEST(Rdpiece, CtrlZEndsTheFile) {
-  const struct {
-    const char *name;
-    std::string bytes;
-    Pieces expected;
-  } cases[] = {
+  const Row cases[] = {
       {"mid line",
        "10\n1\x1a"
        "2\n13\n",
@@ -67,18 +70,11 @@ TEST(Rdpiece, CtrlZEndsTheFile) {
        {}},
       {"after a lone cr", "10\r\x1a\n", {"10\r"}},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(pieces(c.bytes), c.expected);
-  }
+  check(cases);
 }
 
 TEST(Rdpiece, LongLinesArriveInPiecesOfEighty) {
-  const struct {
-    const char *name;
-    std::string bytes;
-    Pieces expected;
-  } cases[] = {
+  const Row cases[] = {
       {"85 characters", x80 + "12345\n", {x80, "12345\n"}},
       {"79 and lf fit", x79 + "\n", {x79 + "\n"}},
       // A dropped carriage return does not count towards the 80.
@@ -88,10 +84,7 @@ TEST(Rdpiece, LongLinesArriveInPiecesOfEighty) {
       {"79 and lone cr", x79 + "\rz\n", {x79 + "\r", "z\n"}},
       {"170 characters", x80 + x80 + "abcdefghij", {x80, x80, "abcdefghij"}},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(pieces(c.bytes), c.expected);
-  }
+  check(cases);
 }
 
 TEST(Rdpiece, NulIsStoredAndEndsTheText) {
