@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "capture.h"
@@ -13,6 +14,10 @@ struct CfCase {
   const char *conv;
   int fc;
 };
+
+void PrintTo(const CfCase &c, std::ostream *os) {
+  *os << '"' << c.conv << '"';
+}
 
 class CfTest : public ::testing::TestWithParam<CfCase> {};
 

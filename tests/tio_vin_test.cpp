@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "capture.h"
@@ -26,6 +27,10 @@ struct DoubleAnswer {
   const char *answer;  // nullptr: end of input
   double stored;
 };
+
+void PrintTo(const DoubleAnswer &c, std::ostream *os) {
+  *os << (c.answer != nullptr ? '"' + std::string(c.answer) + '"' : std::string("end of input"));
+}
 
 class VinDouble : public ::testing::TestWithParam<DoubleAnswer> {};
 

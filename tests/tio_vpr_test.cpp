@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "capture.h"
@@ -23,6 +24,11 @@ struct DoubleCase {
   const char *conv;
   const char *text;
 };
+
+// Names a case in test reports instead of dumping its bytes.
+void PrintTo(const DoubleCase &c, std::ostream *os) {
+  *os << c.value << " with \"" << c.conv << '"';
+}
 
 class VprDouble : public ::testing::TestWithParam<DoubleCase> {};
 
