@@ -20,16 +20,35 @@ class Ports {
   virtual void outp(std::uint16_t port, std::uint8_t value) = 0;
 };
 
+// What the speaker's circuit drives: it is told the tone's frequency each
+// time the tone starts.
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  virtual void sound(std::uint32_t hz) = 0;
+};
+
+// A speaker that can only ring a bell: writes a bell character to `out` and
+// flushes it, whatever the frequency.
+class BellSpeaker final : public Speaker {
+ public:
+  explicit BellSpeaker(std::FILE *out) : out_(out) {}
+  void sound(std::uint32_t hz) override;
+
+ private:
+  std::FILE *out_;
+};
+
 // Stands in for the speaker's circuit on a machine without the PC's ports:
 // timer channel 2 (mode word at 43h, counter at 42h) and the gate bits of
-// port 61h. Each time bits 0 and 1 of 61h become both set, the speaker
-// "sounds": a bell character is written to `bell`, unless that is null.
-// Nothing counts down, so a read of 42h gives back the reload value, low
-// byte then high byte as the mode word says; 61h reads back what was
-// written; every other port reads FFh, like an empty bus.
+// port 61h. Each time bits 0 and 1 of 61h become both set, `speaker` (unless
+// it is null) sounds channel 2's tone, 1193180 Hz over the reload value (0
+// counting as 65536). Nothing counts down, so a read of 42h gives back the
+// reload value, low byte then high byte as the mode word says; 61h reads
+// back what was written; every other port reads FFh, like an empty bus.
 class PitPorts final : public Ports {
  public:
-  explicit PitPorts(std::FILE *bell) : bell_(bell) {}
+  explicit PitPorts(Speaker *speaker) : speaker_(speaker) {}
   std::uint8_t inp(std::uint16_t port) override;
   void outp(std::uint16_t port, std::uint8_t value) override;
 
@@ -38,15 +57,16 @@ class PitPorts final : public Ports {
   // flip-flop in low-then-high mode.
   bool take_high();
 
-  std::FILE *bell_;
+  Speaker *speaker_;
   std::uint8_t access_ = 3;  // channel 2's access mode: 1 low, 2 high, 3 low then high
   bool high_next_ = false;   // the low/high flip-flop of channel 2
   std::uint16_t reload_ = 0;
   std::uint8_t control_ = 0;  // port 61h
 };
 
-// The ports of this machine. Where standard output is a terminal, the
-// speaker rings its bell; it never writes into piped output.
+// The ports of this machine, with its own speaker: on POSIX the terminal's
+// bell where standard output is a terminal (never into piped output), on
+// Windows the system's beep.
 Ports &ports();
 
 }  // namespace pc

@@ -4,6 +4,7 @@ namespace pc {
 namespace {
 
 constexpr std::uint8_t empty_bus = 0xFF;
+constexpr std::uint32_t pit_input_hz = 1193180;
 
 // Returns the channel that mode word `word` addresses (3 is read-back).
 int channel_of(std::uint8_t word) {
@@ -17,6 +18,11 @@ std::uint8_t access_of(std::uint8_t word) {
 }
 
 }  // namespace
+
+void BellSpeaker::sound(std::uint32_t /*hz*/) {
+  (void)std::fputs("\a", out_);
+  (void)std::fflush(out_);
+}
 
 bool PitPorts::take_high() {
   const bool high = access_ == 2 || (access_ == 3 && high_next_);
@@ -49,9 +55,9 @@ void PitPorts::outp(std::uint16_t port, std::uint8_t value) {
     case system_control: {
       const bool was_on = (control_ & speaker_on) == speaker_on;
       control_ = value;
-      if (!was_on && (value & speaker_on) == speaker_on && bell_ != nullptr) {
-        (void)std::fputs("\a", bell_);
-        (void)std::fflush(bell_);
+      if (!was_on && (value & speaker_on) == speaker_on && speaker_ != nullptr) {
+        // The counter divides the timer's input clock; a reload of 0 is 65536.
+        speaker_->sound(pit_input_hz / (reload_ == 0 ? 65536u : reload_));
       }
       break;
     }

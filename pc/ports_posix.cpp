@@ -5,7 +5,8 @@
 namespace pc {
 
 Ports &ports() {
-  static PitPorts real(::isatty(STDOUT_FILENO) == 1 ? stdout : nullptr);
+  static BellSpeaker bell(stdout);
+  static PitPorts real(::isatty(STDOUT_FILENO) == 1 ? &bell : nullptr);
   return real;
 }
 

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
         Tone{"frequency_zero", 0, 100, 0, 10, {}},
         Tone{"frequency_negative", -440, 100, 0, 10, {}}),
     [](const ::testing::TestParamInfo<Tone> &info) { return std::string(info.param.name); });
+
+// The alarm through the port emulation reaches the speaker as 440 Hz (the
+// frequency the Windows build beeps at), and the speaker is off after it.
+TEST(BeepOnEmulatedPorts, SpeakerHearsTheAlarmFrequencyOnce) {
+  struct Heard final : pc::Speaker {
+    void sound(std::uint32_t hz) override { tones.push_back(hz); }
+    std::vector<std::uint32_t> tones;
+  } heard;
+  pc::PitPorts ports(&heard);
+  Log log;
+  fakes::Clock clock(log, 0, 25);
+  app::beep(440, 100, ports, clock);
+  EXPECT_EQ(heard.tones, (std::vector<std::uint32_t>{440}));
+  EXPECT_EQ(ports.inp(pc::system_control) & pc::speaker_on, 0);
+}
 
 TEST(Scrinit, ModeColoursAndClearInOrder) {
   Log log;

@@ -1,5 +1,7 @@
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,10 +50,18 @@ TYPED_TEST(Port61, ReadsBackWhatWasWritten) {
   }
 }
 
+// Records the frequency of each tone it is asked to sound.
+class Heard final : public pc::Speaker {
+ public:
+  void sound(std::uint32_t hz) override { tones.push_back(hz); }
+  std::vector<std::uint32_t> tones;
+};
+
 TEST(PitPorts, BellRingsEachTimeGateAndSpeakerBitsTurnOnTogether) {
   std::FILE *bell = std::tmpfile();
   ASSERT_NE(bell, nullptr);
-  pc::PitPorts p(bell);
+  pc::BellSpeaker speaker(bell);
+  pc::PitPorts p(&speaker);
   const struct {
     std::uint8_t value;
     const char *heard;  // the bell's whole output after this write
@@ -73,7 +83,29 @@ TEST(PitPorts, BellRingsEachTimeGateAndSpeakerBitsTurnOnTogether) {
   std::fclose(bell);
 }
 
-TEST(PitPorts, SilentWithoutABell) {
+// The tone's frequency is the one the counter holds when the speaker is
+// switched on; reprogramming it while on starts no new tone.
+TEST(PitPorts, SpeakerHearsTheTimerInputOverTheReloadValue) {
+  Heard heard;
+  pc::PitPorts p(&heard);
+  p.outp(pc::system_control, 0x03);  // reload 0 counts as 65536: 18 Hz
+  p.outp(pc::system_control, 0x00);
+  p.outp(pc::pit_mode, 0xB6);
+  p.outp(pc::pit_channel2, 0x97);  // 0A97h = 2711
+  p.outp(pc::pit_channel2, 0x0A);
+  p.outp(pc::system_control, 0x4F);  // 440 Hz
+  p.outp(pc::pit_channel2, 0xA9);    // 04A9h = 1193, while the tone is on
+  p.outp(pc::pit_channel2, 0x04);
+  p.outp(pc::system_control, 0x4C);
+  p.outp(pc::system_control, 0x4F);  // 1000 Hz
+  p.outp(pc::pit_mode, 0x90);        // low byte only
+  p.outp(pc::pit_channel2, 0x01);    // 0401h = 1025
+  p.outp(pc::system_control, 0x01);
+  p.outp(pc::system_control, 0x03);  // 1164 Hz
+  EXPECT_EQ(heard.tones, (std::vector<std::uint32_t>{18, 440, 1000, 1164}));
+}
+
+TEST(PitPorts, SilentWithoutASpeaker) {
   pc::PitPorts p(nullptr);
   p.outp(pc::system_control, 0x03);
   EXPECT_EQ(p.inp(pc::system_control), 0x03);
