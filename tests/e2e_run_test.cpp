@@ -1,92 +1,23 @@
-// End to end: the built program, run in a scratch directory of its own on a
-// fixture VARNOSKE.DAT, with its answers piped in. Piped answers are not
-// echoed, so each prompt is followed directly by the next output.
-//
-// The program is the one built here unless DIFFTHREAD_CMD holds a command
-// to run instead (a prefix such as "wine /path/diffthread.exe"); then a
-// carriage return before a line feed in the output is not counted, since
-// another platform's text mode writes one.
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <ostream>
+// End to end: the calculator's dialogue and reports on small fixture files.
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "capture.h"
+#include "e2e_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-enum class Data { file, none, directory };
-
-struct Case {
-  const char *name;
-  Data kind;
-  std::string data;  // VARNOSKE.DAT when kind is Data::file
-  std::string answers;
-  std::string output;
-  int status;
-};
-
-// Names a case in test reports instead of dumping its bytes.
-void PrintTo(const Case &c, std::ostream *os) {
-  *os << c.name;
-}
-
-struct Result {
-  std::string output;
-  int status;
-};
-
-std::string without_crlf(std::string text) {
-  std::string out;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) out += text[k];
-  }
-  return out;
-}
-
-// Runs the program in a fresh directory holding what `c` puts there.
-Result run(const Case &c) {
-  const char *tmp = std::getenv("TMPDIR");
-  std::string tmpl =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/diffthread-e2e-XXXXXX";
-  if (::mkdtemp(tmpl.data()) == nullptr) return {"cannot make a scratch directory", -1};
-  const fs::path root = tmpl;
-  const fs::path cwd = root / "cwd";
-  fs::create_directory(cwd);
-  if (c.kind == Data::file) testing_support::write_file((cwd / "VARNOSKE.DAT").string(), c.data);
-  if (c.kind == Data::directory) fs::create_directory(cwd / "VARNOSKE.DAT");
-  testing_support::write_file((root / "answers").string(), c.answers);
-
-  const char *cmd = std::getenv("DIFFTHREAD_CMD");
-  const bool foreign = cmd != nullptr && *cmd != '\0';
-  const std::string program = foreign ? cmd : "'" + std::string(DIFFTHREAD_EXE) + "'";
-  const std::string line = "cd '" + cwd.string() + "' && " + program + " < '" +
-                           (root / "answers").string() + "' > '" + (root / "output").string() + "'";
-  const int rc = std::system(line.c_str());
-  Result r{testing_support::read_file((root / "output").string()),
-           WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
-  if (foreign) r.output = without_crlf(r.output);
-  fs::remove_all(root);
-  return r;
-}
-
-class Run : public ::testing::TestWithParam<Case> {};
+using e2e::Case;
+using e2e::Data;
+using e2e::name;
+using e2e::Run;
+using e2e::values;
 
 TEST_P(Run, WholeOutputAndExitStatus) {
   const Case &c = GetParam();
-  const Result r = run(c);
+  const e2e::Result r = e2e::run(c);
   EXPECT_EQ(r.output, c.output);
   EXPECT_EQ(r.status, c.status);
-}
-
-std::string name(const ::testing::TestParamInfo<Case> &info) {
-  return info.param.name;
 }
 
 // Six Enters: every question keeps its default.
@@ -335,13 +266,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"directory_in_place_of_the_file", Data::directory, "", enters,
              "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n", 1}),
     name);
-
-// A data section of 1001, 1002, ..., 1000 + n, then `after`.
-std::string values(int n, const std::string &after) {
-  std::string file = "STARTOFDATA\n";
-  for (int k = 1; k <= n; ++k) file += std::to_string(1000 + k) + "\n";
-  return file + after;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     FullTable, Run,

@@ -1,0 +1,54 @@
+// End to end: the built program, run in a scratch directory of its own on a
+// fixture VARNOSKE.DAT, with its answers piped in. Piped answers are not
+// echoed, so each prompt is followed directly by the next output.
+//
+// The program is the one built here unless DIFFTHREAD_CMD holds a command
+// to run instead (a prefix such as "wine /path/diffthread.exe"); then a
+// carriage return before a line feed in the output is not counted, since
+// another platform's text mode writes one.
+#ifndef DIFFTHREAD_TESTS_E2E_SUPPORT_H
+#define DIFFTHREAD_TESTS_E2E_SUPPORT_H
+
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+// What stands in the scratch directory under the name VARNOSKE.DAT.
+enum class Data { file, none, directory };
+
+struct Case {
+  const char *name;
+  Data kind;
+  std::string data;  // VARNOSKE.DAT when kind is Data::file
+  std::string answers;
+  std::string output;
+  int status;
+};
+
+// Names a case in test reports instead of dumping its bytes.
+void PrintTo(const Case &c, std::ostream *os);
+
+struct Result {
+  std::string output;
+  int status;  // the exit status, or -1 when the program did not exit (a signal)
+};
+
+// Runs the program in a fresh directory holding what `c` puts there.
+Result run(const Case &c);
+
+// Cases instantiated with Run are checked by Run.WholeOutputAndExitStatus
+// (in e2e_run_test.cpp): the whole output and the exit status.
+class Run : public ::testing::TestWithParam<Case> {};
+
+// The case's name, for the test's name.
+std::string name(const ::testing::TestParamInfo<Case> &info);
+
+// A data section of 1001, 1002, ..., 1000 + n, then `after`.
+std::string values(int n, const std::string &after);
+
+}  // namespace e2e
+
+#endif
