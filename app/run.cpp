@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <utility>
@@ -58,6 +59,16 @@ void bestmatch() {
               static_cast<double>(1.0L / (1.0L / cpitch - 1.0L / fpitch)));
 }
 
+// Sets epitch to the effective pitch of cpitch and fpitch, rounded to
+// double. Returns false when the pair has none to report: the pitches are
+// equal or 0, or the effective pitch is not a finite number (a typed "nan",
+// infinities of both signs, reciprocals too close for a double).
+bool effective() {
+  if (cpitch == fpitch || cpitch == 0.0 || fpitch == 0.0) return false;
+  epitch = static_cast<double>(1.0L / (1.0L / cpitch - 1.0L / fpitch));
+  return std::isfinite(epitch);
+}
+
 // Writes the travel report for cpitch, fpitch and epitch, their effective
 // pitch. The turns are formed anew on every line, from the stored doubles.
 void travel() {
@@ -93,11 +104,10 @@ int run() {
   tio::vin("Desired motion of movable nut", &dmotion, "lf", 0.25, "in");
 
   order();
-  if (cpitch == fpitch || cpitch == 0.0 || fpitch == 0.0) {
+  if (!effective()) {
     std::printf("\nThe coarse and fine pitch must be different and non-zero.\n");
     return 1;
   }
-  epitch = static_cast<double>(1.0L / (1.0L / cpitch - 1.0L / fpitch));
   travel();
   return 0;
 }

@@ -10,8 +10,9 @@ namespace app {
 // and writes the travel report, all on standard output, reading the answers
 // from standard input. Returns the exit status: 0 after the travel report;
 // 1 when the data file cannot be opened, or when the confirmed pitches are
-// equal or either is 0, after one line saying so. When the data file holds
-// too many values the program ends inside the load, with status 1.
+// equal, either is 0 or they give no finite effective pitch, after one line
+// saying so. When the data file holds too many values the program ends
+// inside the load, with status 1.
 int run();
 
 }  // namespace app
