@@ -1,0 +1,16 @@
+// Asks one question and prints the answer and a grouped number with tio.
+// Typing 0.5 gives
+//   Desired motion of movable nut [0.25 in] ? Travel = 0.5 in
+//   Count = 1,234,567
+#include <cstdint>
+
+#include "tio/tio.h"
+
+int main() {
+  double travel = 0;
+  tio::vin("Desired motion of movable nut", &travel, "lf", 0.25, "in");
+  tio::vpr("Travel", &travel, "lf in\n");
+  const std::int32_t count = 1234567;
+  tio::vpr("Count", &count, "ld\n");
+  return 0;
+}
