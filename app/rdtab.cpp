@@ -31,8 +31,11 @@ void alarm() {
   beep(440, 100);
 }
 
-// Writes that line `line` of the data file was passed over, and why.
-void passover(long line, const char *why) {
+// Writes that line `line` of the data file was passed over, and why; once
+// for a line, however many pieces of it are passed over.
+void passover(long line, const char *why, long &named) {
+  if (line == named) return;
+  named = line;
   std::printf("Line %ld of %s passed over: %s\n", line, datname, why);
 }
 
@@ -41,7 +44,8 @@ void passover(long line, const char *why) {
 Load loadtab(std::FILE *data) {
   bool indata = false;
   bool mm = false;
-  long line = 1;  // the line of the file that the next piece comes from
+  long line = 1;   // the line of the file that the next piece comes from
+  long named = 0;  // the last line said to be passed over
   char piece[piecemax + 2];
   nthtab = 0;
 
@@ -75,14 +79,14 @@ Load loadtab(std::FILE *data) {
     const char *end = piece;
     const double number = rdnum(piece, &end);
     if (end == piece) {
-      passover(here, "no number");
+      passover(here, "no number", named);
     } else if (number == 0.0) {
-      passover(here, "a pitch of 0");
+      passover(here, "a pitch of 0", named);
     } else {
       const double pitch =
           mm ? static_cast<double>(static_cast<long double>(25.4) / number) : number;
       if (pitch == 0.0 || !std::isfinite(pitch)) {
-        passover(here, "pitch out of range");
+        passover(here, "pitch out of range", named);
       } else {
         thtab[nthtab++] = pitch;
       }

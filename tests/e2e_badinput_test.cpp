@@ -138,11 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Outside the data section nothing is read, whatever it holds.
         Case{"binary_before_the_start_marker", Data::file, all_bytes() + all_bytes() + "\n" + table,
              enters, every_default, 0},
-        // The 154 bytes of the first junk line arrive as two pieces, each
-        // named on its own.
+        // The 154 bytes of the first junk line arrive as two pieces; the
+        // line is named once.
         Case{"binary_lines_in_the_data_section", Data::file,
              "STARTOFDATA\n" + junk_line() + "\x80\xff;\n" + table, enters,
-             "Line 2 of VARNOSKE.DAT passed over: no number\n"
              "Line 2 of VARNOSKE.DAT passed over: no number\n"
              "Line 3 of VARNOSKE.DAT passed over: no number\n" +
                  every_default,
@@ -380,9 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
     name);
 
 // The rest of a long comment line arrives in pieces of 80 characters that
-// are value lines without a number, each named on its own: after the first
-// piece (";" and 79 letters) a megabyte leaves 1,048,497 letters, 13,107
-// pieces. The whole output is too long to show when it differs.
+// are value lines without a number: after the first piece (";" and 79
+// letters) a megabyte leaves 13,107 pieces, and the line is named once.
 TEST(HugeDataFile, MegabyteCommentLine) {
   const Case c{"megabyte_comment",
                Data::file,
@@ -392,15 +390,7 @@ TEST(HugeDataFile, MegabyteCommentLine) {
                0};
   const e2e::Result r = e2e::run(c);
   EXPECT_EQ(r.status, 0);
-  const std::string line = "Line 2 of VARNOSKE.DAT passed over: no number\n";
-  std::size_t named = 0;
-  std::size_t at = 0;
-  while (r.output.compare(at, line.size(), line) == 0) {
-    ++named;
-    at += line.size();
-  }
-  EXPECT_EQ(named, 13107u);
-  EXPECT_EQ(r.output.substr(at), every_default);
+  EXPECT_EQ(r.output, "Line 2 of VARNOSKE.DAT passed over: no number\n" + every_default);
 }
 
 }  // namespace
