@@ -3,7 +3,6 @@
 namespace app {
 namespace {
 
-constexpr std::int32_t pit_input_hz = 1193180;
 constexpr std::uint8_t square_wave_ch2 = 0xB6;  // channel 2, low then high byte, mode 3, binary
 
 // Returns now - start as a signed 32-bit difference, computed modulo 2^32
@@ -17,7 +16,7 @@ std::int32_t since(std::int32_t now, std::int32_t start) {
 
 void beep(std::int16_t frequency, std::int32_t duration, pc::Ports &ports, pc::Clock &clock) {
   if (frequency <= 0) return;
-  const std::int32_t divisor = pit_input_hz / frequency;
+  const std::int32_t divisor = pc::pit_input_hz / frequency;
   ports.outp(pc::pit_mode, square_wave_ch2);
   ports.outp(pc::pit_channel2, static_cast<std::uint8_t>(divisor & 0xFF));
   ports.outp(pc::pit_channel2, static_cast<std::uint8_t>((divisor >> 8) & 0xFF));

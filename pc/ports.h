@@ -12,6 +12,8 @@ constexpr std::uint16_t pit_channel2 = 0x42;    // timer channel 2 counter
 constexpr std::uint16_t pit_mode = 0x43;        // timer mode register
 constexpr std::uint16_t system_control = 0x61;  // bit 0 gates channel 2, bit 1 feeds the speaker
 constexpr std::uint8_t speaker_on = 0x03;       // the bits of 61h that sound channel 2's tone
+constexpr std::int32_t pit_input_hz =
+    1193180;  // the timer's input clock; a tone is it over the count
 
 class Ports {
  public:

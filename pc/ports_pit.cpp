@@ -4,7 +4,6 @@ namespace pc {
 namespace {
 
 constexpr std::uint8_t empty_bus = 0xFF;
-constexpr std::uint32_t pit_input_hz = 1193180;
 
 // Returns the channel that mode word `word` addresses (3 is read-back).
 int channel_of(std::uint8_t word) {
