@@ -13,12 +13,12 @@ bool is_digit(char c) {
 
 // Appends what snprintf makes of one conversion and its argument.
 template <class T>
-void append(std::string &out, const std::string &spec, T value) {
-  const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+void append(std::string &out, const std::string &directive, T value) {
+  const int n = std::snprintf(nullptr, 0, directive.c_str(), value);
   if (n <= 0) return;
   const std::size_t at = out.size();
   out.resize(at + static_cast<std::size_t>(n) + 1);
-  (void)std::snprintf(&out[at], static_cast<std::size_t>(n) + 1, spec.c_str(), value);
+  (void)std::snprintf(&out[at], static_cast<std::size_t>(n) + 1, directive.c_str(), value);
   out.resize(at + static_cast<std::size_t>(n));
 }
 
@@ -45,14 +45,14 @@ std::string flags_for(const std::string &flags, const char *allowed) {
 
 void convert(std::string &out, const std::string &flags, const std::string &width,
              const std::string &precision, char letter, const Arg &arg) {
-  const auto spec = [&](const char *allowed, const char *length, char conv) {
+  const auto directive = [&](const char *allowed, const char *length, char conv) {
     return "%" + flags_for(flags, allowed) + width + precision + length + conv;
   };
   switch (arg.kind) {
-    case Arg::text: append(out, spec("-", "", 's'), arg.s); return;
+    case Arg::text: append(out, directive("-", "", 's'), arg.s); return;
     case Arg::real:
       if (std::strchr("eEfFgGaA", letter) == nullptr) letter = arg.fallback;
-      append(out, spec("-+ #0", "", letter), arg.d);
+      append(out, directive("-+ #0", "", letter), arg.d);
       return;
     case Arg::signed_int:
     case Arg::unsigned_int: break;
@@ -64,14 +64,14 @@ void convert(std::string &out, const std::string &flags, const std::string &widt
     append(out, "%" + flags_for(flags, "-") + width + "c", static_cast<int>(ch));
   } else if (letter == 'd' || letter == 'i') {
     const long long v = is_signed ? arg.i : static_cast<long long>(arg.u);
-    append(out, spec("-+ 0", "ll", letter), v);
+    append(out, directive("-+ 0", "ll", letter), v);
   } else {
     // A negative value shows in an unsigned conversion as its 32-bit two's
     // complement, as a promoted int or long does.
     const unsigned long long v =
         is_signed && arg.i < 0 ? static_cast<unsigned long long>(static_cast<std::uint32_t>(arg.i))
                                : (is_signed ? static_cast<unsigned long long>(arg.i) : arg.u);
-    append(out, spec("-#0", "ll", letter), v);
+    append(out, directive("-#0", "ll", letter), v);
   }
 }
 
