@@ -26,34 +26,37 @@ const std::string enters = "\n\n\n\n\n\n";
 const std::string table_10_11_12 = "STARTOFDATA\n10\n11\n12\nENDOFDATA\n";
 const std::string table_2_4_8 = "STARTOFDATA\n2\n4\n8\nENDOFDATA\n";
 
+// The whole run on the table 10, 11 and 12 with every default.
+const std::string every_default_10_11_12 =
+    "12.0000\n"
+    "DIFFERENTIAL THREAD CALCULATIONS\n"
+    "\n"
+    "\n"
+    "Number of data items read = 3\n"
+    "\n"
+    "Desired effective pitch of differential thread [100 tpi] ? \n"
+    "Of available threads, best match to 100.000 tpi is:\n"
+    "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
+    "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
+    "with an effective pitch of 110.000 tpi\n"
+    "\n"
+    "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
+    "Thickness of coarse (fixed) nut [0.375 in] ? "
+    "Thickness of fine (movable) nut [0.25 in] ? "
+    "Desired motion of movable nut [0.25 in] ? "
+    "\n"
+    "Effective pitch = 110.000 tpi\n"
+    "Motion for one revolution = 0.00909 in\n"
+    "Total turns to obtain desired motion = 27.500\n"
+    "Minimum length of coarse thread needed = 3.125 in\n"
+    "Minimum length of fine thread needed = 2.750 in\n"
+    "Maximum distance between nuts = 2.750 in\n"
+    "Minimum distance between nuts = 2.500 in\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Calculator, Run,
     ::testing::Values(
-        Case{"every_default_10_11_12", Data::file, table_10_11_12, enters,
-             "12.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 3\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 100.000 tpi is:\n"
-             "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
-             "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
-             "with an effective pitch of 110.000 tpi\n"
-             "\n"
-             "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 110.000 tpi\n"
-             "Motion for one revolution = 0.00909 in\n"
-             "Total turns to obtain desired motion = 27.500\n"
-             "Minimum length of coarse thread needed = 3.125 in\n"
-             "Minimum length of fine thread needed = 2.750 in\n"
-             "Maximum distance between nuts = 2.750 in\n"
-             "Minimum distance between nuts = 2.500 in\n",
+        Case{"every_default_10_11_12", Data::file, table_10_11_12, enters, every_default_10_11_12,
              0},
         // 2 with 4 and 4 with 8 are both 2 tpi off 6; the first met wins. The
         // file lists them descending: only the sort makes 2 with 4 come first.
@@ -313,31 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
              "Line 6 of VARNOSKE.DAT passed over: pitch out of range\n"
              "Line 8 of VARNOSKE.DAT passed over: a pitch of 0\n"
              "Line 9 of VARNOSKE.DAT passed over: pitch out of range\n"
-             "Line 11 of VARNOSKE.DAT passed over: no number\n"
-             "12.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 3\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 100.000 tpi is:\n"
-             "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
-             "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
-             "with an effective pitch of 110.000 tpi\n"
-             "\n"
-             "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 110.000 tpi\n"
-             "Motion for one revolution = 0.00909 in\n"
-             "Total turns to obtain desired motion = 27.500\n"
-             "Minimum length of coarse thread needed = 3.125 in\n"
-             "Minimum length of fine thread needed = 2.750 in\n"
-             "Maximum distance between nuts = 2.750 in\n"
-             "Minimum distance between nuts = 2.500 in\n",
+             "Line 11 of VARNOSKE.DAT passed over: no number\n" +
+                 every_default_10_11_12,
              0},
         // No start marker: nothing loaded, no echo line, no pair, 0 offered.
         Case{"no_value_and_the_defaults_kept", Data::file, "10\n11\nENDOFDATA\n", enters,
