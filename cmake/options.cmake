@@ -30,3 +30,12 @@ macro(diffthread_sanitize)
   add_compile_options(${_diffthread_san})
   add_link_options(-fsanitize=address,undefined)
 endmacro()
+
+# Is long double the x87 80-bit format here? Checked once, at configure time.
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles([=[
+#include <limits>
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+              std::numeric_limits<long double>::max_exponent == 16384, "not x87");
+int main() { return 0; }
+]=] DIFFTHREAD_LONG_DOUBLE_IS_X87)
