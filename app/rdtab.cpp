@@ -3,19 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "app/beep.h"
 #include "app/dostext.h"
 #include "app/number.h"
+#include "app/pitch.h"
 #include "app/table.h"
 #include "app/trim.h"
 
 namespace app {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "millimetre pitches are converted in the 64-bit extended format");
 
 double thtab[maxtab];
 std::int16_t nthtab = 0;
@@ -83,8 +80,7 @@ Load loadtab(std::FILE *data) {
     } else if (number == 0.0) {
       passover(here, "a pitch of 0", named);
     } else {
-      const double pitch =
-          mm ? static_cast<double>(static_cast<long double>(25.4) / number) : number;
+      const double pitch = mm ? mmconv(number) : number;
       if (pitch == 0.0 || !std::isfinite(pitch)) {
         passover(here, "pitch out of range", named);
       } else {

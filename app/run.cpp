@@ -2,17 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <utility>
 
+#include "app/pitch.h"
 #include "app/search.h"
 #include "app/table.h"
 #include "tio/tio.h"
 
 namespace app {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the reports are worked in the 64-bit extended format");
 
 namespace {
 
@@ -51,12 +48,9 @@ void bestmatch() {
   cpitch = thtab[best.i];
   fpitch = thtab[best.j];
   order();
-  std::printf("Coarse thread = %.3lf tpi = %.3lf mm/thrd\n", cpitch,
-              static_cast<double>(static_cast<long double>(25.4) / cpitch));
-  std::printf("Fine thread = %.3lf tpi = %.3lf mm/thrd\n", fpitch,
-              static_cast<double>(static_cast<long double>(25.4) / fpitch));
-  std::printf("with an effective pitch of %.3lf tpi\n\n",
-              static_cast<double>(1.0L / (1.0L / cpitch - 1.0L / fpitch)));
+  std::printf("Coarse thread = %.3lf tpi = %.3lf mm/thrd\n", cpitch, mmconv(cpitch));
+  std::printf("Fine thread = %.3lf tpi = %.3lf mm/thrd\n", fpitch, mmconv(fpitch));
+  std::printf("with an effective pitch of %.3lf tpi\n\n", effpitch(cpitch, fpitch));
 }
 
 // Sets epitch to the effective pitch of cpitch and fpitch, rounded to
@@ -65,25 +59,29 @@ void bestmatch() {
 // infinities of both signs, reciprocals too close for a double).
 bool effective() {
   if (cpitch == fpitch || cpitch == 0.0 || fpitch == 0.0) return false;
-  epitch = static_cast<double>(1.0L / (1.0L / cpitch - 1.0L / fpitch));
+  epitch = effpitch(cpitch, fpitch);
   return std::isfinite(epitch);
 }
 
+// The turns for the desired motion, dmotion * epitch, in extended: never
+// rounded, since each travel line divides and adds in extended too.
+pc::Extended turns() {
+  return pc::Extended(dmotion) * epitch;
+}
+
 // Writes the travel report for cpitch, fpitch and epitch, their effective
-// pitch. The turns are formed anew on every line, from the stored doubles.
+// pitch. Each line forms the turns anew from the stored doubles and rounds
+// once, for the print.
 void travel() {
   std::printf("\nEffective pitch = %.3lf tpi\n", epitch);
-  std::printf("Motion for one revolution = %.5lf in\n", static_cast<double>(1.0L / epitch));
-  std::printf("Total turns to obtain desired motion = %.3lf\n",
-              static_cast<double>(static_cast<long double>(dmotion) * epitch));
+  std::printf("Motion for one revolution = %.5lf in\n", (1.0 / pc::Extended(epitch)).to_double());
+  std::printf("Total turns to obtain desired motion = %.3lf\n", turns().to_double());
   std::printf("Minimum length of coarse thread needed = %.3lf in\n",
-              static_cast<double>(static_cast<long double>(dmotion) * epitch / cpitch + cnut));
+              (turns() / cpitch + cnut).to_double());
   std::printf("Minimum length of fine thread needed = %.3lf in\n",
-              static_cast<double>(static_cast<long double>(dmotion) * epitch / fpitch + fnut));
-  std::printf("Maximum distance between nuts = %.3lf in\n",
-              static_cast<double>(static_cast<long double>(dmotion) * epitch / cpitch));
-  std::printf("Minimum distance between nuts = %.3lf in\n",
-              static_cast<double>(static_cast<long double>(dmotion) * epitch / fpitch));
+              (turns() / fpitch + fnut).to_double());
+  std::printf("Maximum distance between nuts = %.3lf in\n", (turns() / cpitch).to_double());
+  std::printf("Minimum distance between nuts = %.3lf in\n", (turns() / fpitch).to_double());
 }
 
 }  // namespace

@@ -70,14 +70,30 @@ class X87Extended {
   long double v_ = 0;
 };
 
-inline X87Extended operator+(X87Extended a, double b) { return a + X87Extended(b); }
-inline X87Extended operator-(X87Extended a, double b) { return a - X87Extended(b); }
-inline X87Extended operator*(X87Extended a, double b) { return a * X87Extended(b); }
-inline X87Extended operator/(X87Extended a, double b) { return a / X87Extended(b); }
-inline X87Extended operator+(double a, X87Extended b) { return X87Extended(a) + b; }
-inline X87Extended operator-(double a, X87Extended b) { return X87Extended(a) - b; }
-inline X87Extended operator*(double a, X87Extended b) { return X87Extended(a) * b; }
-inline X87Extended operator/(double a, X87Extended b) { return X87Extended(a) / b; }
+inline X87Extended operator+(X87Extended a, double b) {
+  return a + X87Extended(b);
+}
+inline X87Extended operator-(X87Extended a, double b) {
+  return a - X87Extended(b);
+}
+inline X87Extended operator*(X87Extended a, double b) {
+  return a * X87Extended(b);
+}
+inline X87Extended operator/(X87Extended a, double b) {
+  return a / X87Extended(b);
+}
+inline X87Extended operator+(double a, X87Extended b) {
+  return X87Extended(a) + b;
+}
+inline X87Extended operator-(double a, X87Extended b) {
+  return X87Extended(a) - b;
+}
+inline X87Extended operator*(double a, X87Extended b) {
+  return X87Extended(a) * b;
+}
+inline X87Extended operator/(double a, X87Extended b) {
+  return X87Extended(a) / b;
+}
 
 }  // namespace pc
 

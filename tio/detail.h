@@ -7,15 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 #include <string>
 
 namespace tio::detail {
-
-// The rounding of intermediates to the class's precision is done through an
-// x87-style 64-bit significand.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the 80-bit extended format");
 
 // A value read or written at an address of any alignment.
 template <class T>

@@ -1,14 +1,24 @@
 #include <cmath>
 #include <string>
 
+#include "pc/extended.h"
 #include "tio/detail.h"
 #include "tio/tio.h"
 
 namespace tio::detail {
 namespace {
 
+// An extended product rounded to T, as a stored intermediate is: once, and
+// straight to T's precision (a float is not rounded to double on the way).
+float rounded(float, pc::Extended x) {
+  return x.to_float();
+}
+double rounded(double, pc::Extended x) {
+  return x.to_double();
+}
+
 // Works the mantissa at T's precision: every product is formed in extended
-// precision and rounded to T, as a stored intermediate is.
+// precision and rounded to T.
 template <class T>
 std::size_t rewrite(T x, const char *mantissa_conv, const char *format_tail, const char *trailing,
                     std::string &text) {
@@ -23,11 +33,11 @@ std::size_t rewrite(T x, const char *mantissa_conv, const char *format_tail, con
     e = static_cast<std::int16_t>(std::floor(std::log10(static_cast<double>(a))));
     const double scale = std::pow(10.0, -e);
     // Below 1e-308 the double power overflows; the extended one does not.
-    m = std::isfinite(scale) ? static_cast<T>(static_cast<long double>(a) * scale)
-                             : static_cast<T>(static_cast<long double>(a) * std::pow(10.0L, -e));
+    m = rounded(a, std::isfinite(scale) ? pc::Extended(a) * scale
+                                        : pc::Extended(a) * pc::Extended::pow10(-e));
     // m is of order 1 here, so the loop ends within a few steps.
     while (e % 3 != 0 || m < 1) {
-      m = static_cast<T>(static_cast<long double>(m) * 10);
+      m = rounded(m, pc::Extended(m) * 10.0);
       --e;
     }
     if (x < 0) m = -m;

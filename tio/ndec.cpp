@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "pc/extended.h"
 #include "tio/detail.h"
 #include "tio/tio.h"
 
@@ -20,9 +21,9 @@ std::int16_t ndec(const void *value, const char *conv) {
     const std::string trial = "%." + std::to_string(i) + (single ? "" : "l") + letter;
     const std::string text = detail::format(trial.c_str(), {detail::Arg::of_real(x, letter)});
     const double back = std::strtod(text.c_str(), nullptr);
-    const long double readback = single ? static_cast<long double>(static_cast<float>(back))
-                                        : static_cast<long double>(back);
-    const auto diff = static_cast<double>(std::fabs(static_cast<long double>(x) - readback));
+    const double readback = single ? static_cast<double>(static_cast<float>(back)) : back;
+    // The difference in extended, rounded once: not a double subtraction.
+    const double diff = abs(pc::Extended(x) - readback).to_double();
     if (diff < 1e-9) return i;
   }
   return 10;
