@@ -79,6 +79,12 @@ TEST(Vin, IntegerDefaultsAreTruncatedToTheirLowBits) {
   EXPECT_EQ(l, -1);
   ask(u, "u", std::numeric_limits<double>::quiet_NaN(), "\n");
   EXPECT_EQ(u, 0);
+  // The 64-bit minimum, whose low bits are all 0.
+  l = 7;
+  EXPECT_EQ(ask(l, "ld", -1e19, "\n"), "Value [0] ? ");
+  EXPECT_EQ(l, 0);
+  EXPECT_EQ(ask(l, "ld", -9223372036854775808.0, "\n"), "Value [0] ? ");
+  EXPECT_EQ(l, 0);
 }
 
 TEST(Vin, IntegerAnswersKeepTheirLowBits) {
@@ -115,6 +121,8 @@ TEST(Vin, Characters) {
   EXPECT_EQ(c, 'y');
   ask(c, "c", 121, " q\n");
   EXPECT_EQ(c, ' ');
+  ask(c, "c", 121, "q\n");
+  EXPECT_EQ(c, 'q');
 }
 
 TEST(Vin, Floats) {

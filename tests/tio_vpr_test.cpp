@@ -45,6 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCase{100, "lf\n", "100\n"}, DoubleCase{100, "lf tpi", "100 tpi"},
                       DoubleCase{0.25, "%6.2lf", "  0.25"}, DoubleCase{0.3, "%.2lf", "0.30"}));
 
+// A whole printf format keeps its flags, its "%%" and its text around the value.
+INSTANTIATE_TEST_SUITE_P(WholeFormats, VprDouble,
+                         ::testing::Values(DoubleCase{3.14159, "%+.2lf", "+3.14"},
+                                           DoubleCase{1.5, "%lf 100%% off", "1.500000 100% off"},
+                                           DoubleCase{1.5, "%%d%lf|", "%d1.500000|"},
+                                           DoubleCase{1.5, "a%%b %lf|", "a%b 1.500000|"},
+                                           DoubleCase{1.5, "%.*lf mm", "1.500000 mm"},
+                                           // The line end closes the print, not a blank.
+                                           DoubleCase{1.5, "\nlf", "1.5\n"}));
+
 INSTANTIATE_TEST_SUITE_P(
     EngineeringNotation, VprDouble,
     ::testing::Values(
@@ -95,12 +105,17 @@ INSTANTIATE_TEST_SUITE_P(Subnormal, VprDouble,
 TEST(Vpr, FloatsAreWorkedInSinglePrecision) {
   EXPECT_EQ(shown(1.0f / 3, "f"), "0.33333334");
   EXPECT_EQ(shown(12345.678f, "e"), "12.345677 E3");
+  // The exponent comes from the double logarithm of the widened float: the
+  // float one rounds up to 3 here and the mantissa to 999.9999.
+  EXPECT_EQ(shown(999.99976f, "e"), "999.9997 E0");
 }
 
 TEST(Vpr, IntegersAreGroupedFromClassFourUp) {
   EXPECT_EQ(shown<std::int16_t>(-1234, "d"), "-1,234");
   EXPECT_EQ(shown<std::int16_t>(-123, "d"), "-123");
   EXPECT_EQ(shown<std::int16_t>(1234, "%8d"), "    1,234");
+  EXPECT_EQ(shown<std::int16_t>(42, "%05d"), "00,042");
+  EXPECT_EQ(shown<std::int16_t>(42, "%-6d|"), "42    |");
   EXPECT_EQ(shown<std::uint16_t>(65535, "u"), "65,535");
   EXPECT_EQ(shown<std::int32_t>(12345678, "ld"), "12,345,678");
   EXPECT_EQ(shown<std::int32_t>(-123456, "ld"), "-123,456");
