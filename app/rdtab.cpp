@@ -24,11 +24,12 @@ namespace {
 
 constexpr std::size_t piecemax = 80;  // most characters of text one read delivers
 
-// Sounds the alarm tone after a data-file message, which must be on the
-// screen before the tone holds the program.
+// Sounds the alarm tone, 440 Hz for 100 ms on the machine's speaker, after a
+// data-file message, which must be on the screen before the tone holds the
+// program.
 void alarm() {
   (void)std::fflush(stdout);
-  beep(440, 100);
+  beep(440, 100, pc::ports(), pc::clock());
 }
 
 // Writes that line `line` of the data file was passed over, and why; once
