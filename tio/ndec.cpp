@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tio/detail.h"
+#include "detail.h"
 #include "tio/tio.h"
 
 namespace tio {
