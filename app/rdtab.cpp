@@ -22,7 +22,7 @@ std::int16_t nthtab = 0;
 
 namespace {
 
-constexpr std::size_t piecemax = 80;  // most characters of text one read delivers
+constexpr std::size_t maxpiece = 80;  // most characters of text one read delivers
 
 // Sounds the alarm tone, 440 Hz for 100 ms on the machine's speaker, after a
 // data-file message, which must be on the screen before the tone holds the
@@ -47,11 +47,11 @@ Load loadtab(std::FILE *data) {
   bool mm = false;
   long line = 1;   // the line of the file that the next piece comes from
   long named = 0;  // the last line said to be passed over
-  char piece[piecemax + 2];
+  char piece[maxpiece + 2];
   nthtab = 0;
 
   std::size_t n;
-  while ((n = rdpiece(piece, piecemax + 1, data)) != 0) {
+  while ((n = rdpiece(piece, maxpiece + 1, data)) != 0) {
     const long here = line;
     if (piece[n - 1] == '\n') ++line;
     trim(piece);
