@@ -86,9 +86,9 @@ class Screen final : public pc::Screen {
 // The alarm tone, 440 Hz for 100 ms, as the fakes log it with port 61h
 // at 4Ch and a clock that starts at 1000 and steps by 30: the divisor 2711
 // (0A97h), the speaker on, and off again at the first read 100 ms on.
-inline const Log alarm_tone = {
-    "out 43 B6",  "out 42 97",  "out 42 0A",  "clock 1000",  "in 61 -> 4C", "out 61 4F",
-    "clock 1030", "clock 1060", "clock 1090", "clock 1120", "in 61 -> 4F", "out 61 4C"};
+inline const Log alarm_tone = {"out 43 B6",   "out 42 97",  "out 42 0A",   "clock 1000",
+                               "in 61 -> 4C", "out 61 4F",  "clock 1030",  "clock 1060",
+                               "clock 1090",  "clock 1120", "in 61 -> 4F", "out 61 4C"};
 
 // The machine that pc::ports() and pc::clock() give in a test program linked
 // with fake_machine.cpp in place of the real devices: fake ports (61h at

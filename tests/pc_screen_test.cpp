@@ -65,7 +65,8 @@ TEST(AnsiScreen, PcPaletteMapsToTerminalColours) {
     SCOPED_TRACE(names[c]);
     EXPECT_EQ(written(pc::Output::terminal, [c](pc::Screen &s) { s.background(c); }),
               "\x1b[" + std::to_string(background[c]) + "m");
-    EXPECT_EQ(written(pc::Output::terminal, [c](pc::Screen &s) { s.text_colour(static_cast<std::int16_t>(c)); }),
+    EXPECT_EQ(written(pc::Output::terminal,
+                      [c](pc::Screen &s) { s.text_colour(static_cast<std::int16_t>(c)); }),
               "\x1b[" + std::to_string(background[c] - 10) + "m");
   }
   // Only the low four bits of a colour count.
