@@ -65,8 +65,9 @@ class ConsoleScreen final : public Screen {
 // console takes them, the attribute calls where it does not, and a screen
 // that writes nothing when the output is a pipe or a file.
 std::unique_ptr<Screen> make_screen() {
-  if (standard_output() == Output::plain)
+  if (standard_output() == Output::plain) {
     return std::make_unique<AnsiScreen>(stdout, Output::plain);
+  }
   const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (::GetConsoleMode(out, &mode) != 0 &&
