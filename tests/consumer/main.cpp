@@ -6,6 +6,13 @@
 
 #include "tio/tio.h"
 
+// tio/tio.h is all that linking tio::tio puts on the include path: neither
+// tio's internals nor the rest of the diffthread tree, whose names could
+// collide with this program's own headers.
+static_assert(!__has_include("tio/detail.h") && !__has_include("detail.h") &&
+                  !__has_include("app/table.h") && !__has_include("pc/ports.h"),
+              "tio::tio exposes more than tio/tio.h");
+
 int main() {
   double travel = 0;
   tio::vin("Desired motion of movable nut", &travel, "lf", 0.25, "in");
