@@ -75,8 +75,8 @@ Load loadtab(std::FILE *data) {
 
     // A value line.
     if (nthtab == maxtab) return Load::overflow;
-    // The number cannot run on past the tab or ";" that ends the field,
-    // so the piece needs no cutting first.
+    // The number ends where its form ends and the rest is a remark, so the
+    // piece needs no cutting first.
     const char *end = piece;
     const double number = rdnum(piece, &end);
     if (end == piece) {
@@ -117,7 +117,8 @@ std::uint8_t rdtab() {
   (void)std::fclose(data);
 
   if (nthtab > 0) std::printf("%.4lf\n", thtab[nthtab - 1]);
-  // Equal values are kept, next to each other, as an exchange sort would.
+  // Ascending. Equal values are equal doubles (the table holds no NaN), so
+  // the order among them cannot show.
   std::stable_sort(thtab, thtab + nthtab);
   return 0;
 }
