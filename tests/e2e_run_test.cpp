@@ -267,15 +267,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, Transcript, ::testing::ValuesIn(rows),
 // The documents show runs as a terminal does: each answer echoed after its
 // prompt, and no blanks at the ends of lines. Returns the expected output
 // of `r` so shown; when the expected files are being rewritten, the
-// program's output, with which the row's file is rewritten too.
+// program's output instead (the row's own test rewrites its file), since
+// the file may not have been rewritten yet.
 std::string shown(const Row &r) {
-  std::string output;
-  if (testing_support::updating()) {
-    output = e2e::run(r.kind, r.data, r.answers).output;
-    testing_support::expect_golden(expected_file(r), output);
-  } else {
-    output = testing_support::read_file(testing_support::source_file(expected_file(r)));
-  }
+  const std::string output =
+      testing_support::updating()
+          ? e2e::run(r.kind, r.data, r.answers).output
+          : testing_support::read_file(testing_support::source_file(expected_file(r)));
   const std::string asked = "] ? ";
   std::string echoed;
   std::size_t from = 0;
