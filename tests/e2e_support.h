@@ -19,6 +19,9 @@ namespace e2e {
 // What stands in the scratch directory under the name VARNOSKE.DAT.
 enum class Data { file, none, directory };
 
+// A run with its expected output written out, for a test that compares
+// the output itself; the table of e2e_run_test.cpp keeps its expected
+// outputs in files instead.
 struct Case {
   const char *name;
   Data kind;
