@@ -16,8 +16,7 @@ namespace app {
 // clock has moved on by `duration` (a 32-bit difference, so a wrap of the
 // clock does no harm), then clears the two bits again. The other bits of 61h
 // are written back as read. Does nothing when `frequency` is 0 or less.
-void beep(std::int16_t frequency, std::int32_t duration, pc::Ports &ports = pc::ports(),
-          pc::Clock &clock = pc::clock());
+void beep(std::int16_t frequency, std::int32_t duration, pc::Ports &ports, pc::Clock &clock);
 
 }  // namespace app
 

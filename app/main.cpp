@@ -1,8 +1,9 @@
 // diffthread: the differential screw thread calculator.
 #include "app/run.h"
 #include "app/scrinit.h"
+#include "pc/screen.h"
 
 int main() {
-  app::scrinit();
+  app::scrinit(pc::screen());
   return app::run();
 }

@@ -14,8 +14,9 @@ namespace app {
 // when it is beyond the double range, the nearest value (perhaps 0) when it
 // is below it, without any floating-point fault. When the text holds no
 // number, returns 0. Sets *end, when `end` is not null, to the character
-// after the number, or to `text` when there was none. A number of more than
-// 80 characters (longer than any line piece) is read from its first 80.
+// after the number, or to `text` when there was none. Of a number longer
+// than 80 characters (no line piece holds one) only the first 80 make the
+// value; *end still goes past the whole of it.
 double rdnum(const char *text, const char **end = nullptr);
 
 }  // namespace app

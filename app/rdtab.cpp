@@ -19,13 +19,14 @@ std::int16_t nthtab = 0;
 
 namespace {
 
-constexpr std::size_t piecemax = 80;  // most characters of text one read delivers
+constexpr std::size_t maxpiece = 80;  // most characters of text one read delivers
 
-// Sounds the alarm tone after a data-file message, which must be on the
-// screen before the tone holds the program.
+// Sounds the alarm tone, 440 Hz for 100 ms on the machine's speaker, after a
+// data-file message, which must be on the screen before the tone holds the
+// program.
 void alarm() {
   (void)std::fflush(stdout);
-  beep(440, 100);
+  beep(440, 100, pc::ports(), pc::clock());
 }
 
 // Writes that line `line` of the data file was passed over, and why; once
@@ -43,11 +44,11 @@ Load loadtab(std::FILE *data) {
   bool mm = false;
   long line = 1;   // the line of the file that the next piece comes from
   long named = 0;  // the last line said to be passed over
-  char piece[piecemax + 2];
+  char piece[maxpiece + 2];
   nthtab = 0;
 
   std::size_t n;
-  while ((n = rdpiece(piece, piecemax + 1, data)) != 0) {
+  while ((n = rdpiece(piece, maxpiece + 1, data)) != 0) {
     const long here = line;
     if (piece[n - 1] == '\n') ++line;
     trim(piece);
@@ -71,8 +72,8 @@ Load loadtab(std::FILE *data) {
 
     // A value line.
     if (nthtab == maxtab) return Load::overflow;
-    // The number cannot run on past the tab or ";" that ends the field,
-    // so the piece needs no cutting first.
+    // The number ends where its form ends and the rest is a remark, so the
+    // piece needs no cutting first.
     const char *end = piece;
     const double number = rdnum(piece, &end);
     if (end == piece) {
@@ -112,7 +113,8 @@ std::uint8_t rdtab() {
   (void)std::fclose(data);
 
   if (nthtab > 0) std::printf("%.4lf\n", thtab[nthtab - 1]);
-  // Equal values are kept, next to each other, as an exchange sort would.
+  // Ascending. Equal values are equal doubles (the table holds no NaN), so
+  // the order among them cannot show.
   std::stable_sort(thtab, thtab + nthtab);
   return 0;
 }

@@ -57,7 +57,7 @@ void bestmatch() {
 // double. Returns false when the pair has none to report: the pitches are
 // equal or 0, or the effective pitch is not a finite number (a typed "nan",
 // infinities of both signs, reciprocals too close for a double).
-bool effective() {
+bool setepitch() {
   if (cpitch == fpitch || cpitch == 0.0 || fpitch == 0.0) return false;
   epitch = effpitch(cpitch, fpitch);
   return std::isfinite(epitch);
@@ -102,7 +102,7 @@ int run() {
   tio::vin("Desired motion of movable nut", &dmotion, "lf", 0.25, "in");
 
   order();
-  if (!effective()) {
+  if (!setepitch()) {
     std::printf("\nThe coarse and fine pitch must be different and non-zero.\n");
     return 1;
   }

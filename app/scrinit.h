@@ -9,7 +9,7 @@ namespace app {
 // Sets up `s` for the run, in this order: video mode 3 (80 x 25 colour
 // text), background 2 (green), text colour 14 (yellow), the whole screen
 // cleared. Looks at no result; nothing is restored at exit.
-void scrinit(pc::Screen &s = pc::screen());
+void scrinit(pc::Screen &s);
 
 }  // namespace app
 

@@ -23,7 +23,9 @@ extern std::int16_t nthtab;
 // a directory) it writes "FAILED TO OPEN DATA FILE: VARNOSKE.DAT", sounds
 // the alarm tone and returns 1 with the table untouched. When the file holds
 // more than 400 values it writes the overflow message, sounds the tone,
-// closes the file and ends the program with exit status 1.
+// closes the file and ends the program with exit status 1. The tone is beep
+// at 440 Hz for 100 ms on the machine's pc::ports() and pc::clock(), after
+// the message has been flushed.
 std::uint8_t rdtab();
 
 // What loadtab met at the end of its reading.

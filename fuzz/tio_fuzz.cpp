@@ -7,14 +7,17 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "tio/tio.h"
 
 namespace {
 
-// Answers come from a scratch file reopened as standard input each time.
+// Answers come from a scratch file of this process's, in the build tree,
+// reopened as standard input each time.
 std::string answers_path() {
   static const std::string path =
-      "/tmp/tio_fuzz_answers." + std::to_string(reinterpret_cast<std::uintptr_t>(&path));
+      std::string(DIFFTHREAD_FUZZ_SCRATCH) + "/tio_fuzz_answers." + std::to_string(::getpid());
   return path;
 }
 

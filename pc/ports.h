@@ -3,7 +3,8 @@
 #define PC_PORTS_H
 
 #include <cstdint>
-#include <cstdio>
+
+#include "pc/speaker.h"
 
 namespace pc {
 
@@ -20,25 +21,6 @@ class Ports {
   virtual ~Ports() = default;
   virtual std::uint8_t inp(std::uint16_t port) = 0;
   virtual void outp(std::uint16_t port, std::uint8_t value) = 0;
-};
-
-// What the speaker's circuit drives: it is told the tone's frequency each
-// time the tone starts.
-class Speaker {
- public:
-  virtual ~Speaker() = default;
-  virtual void sound(std::uint32_t hz) = 0;
-};
-
-// A speaker that can only ring a bell: writes a bell character to `out` and
-// flushes it, whatever the frequency.
-class BellSpeaker final : public Speaker {
- public:
-  explicit BellSpeaker(std::FILE *out) : out_(out) {}
-  void sound(std::uint32_t hz) override;
-
- private:
-  std::FILE *out_;
 };
 
 // Stands in for the speaker's circuit on a machine without the PC's ports:

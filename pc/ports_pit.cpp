@@ -18,11 +18,6 @@ std::uint8_t access_of(std::uint8_t word) {
 
 }  // namespace
 
-void BellSpeaker::sound(std::uint32_t /*hz*/) {
-  (void)std::fputs("\a", out_);
-  (void)std::fflush(out_);
-}
-
 bool PitPorts::take_high() {
   const bool high = access_ == 2 || (access_ == 3 && high_next_);
   if (access_ == 3) high_next_ = !high_next_;

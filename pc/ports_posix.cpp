@@ -1,12 +1,11 @@
 #include "pc/ports.h"
-
-#include <unistd.h>
+#include "pc/terminal.h"
 
 namespace pc {
 
 Ports &ports() {
   static BellSpeaker bell(stdout);
-  static PitPorts real(::isatty(STDOUT_FILENO) == 1 ? &bell : nullptr);
+  static PitPorts real(standard_output() == Output::terminal ? &bell : nullptr);
   return real;
 }
 

@@ -20,14 +20,14 @@ struct Pow10 {
 // 32-bit limbs, then its top 64 bits, the exponent raised by n. n outside
 // that range gives +infinity (n > 4931) or 1 (n < 0).
 inline Pow10 pow10_bits(int n) {
-  constexpr int max_n = 4931;
+  constexpr int maxn = 4931;
   constexpr std::uint16_t bias = 16383;
-  if (n > max_n) return {0x7FFF, 0x8000000000000000u};
+  if (n > maxn) return {0x7FFF, 0x8000000000000000u};
   if (n < 0) n = 0;
 
   // 5^4931 has 11,450 bits: 358 limbs, least significant first.
-  constexpr std::size_t limbs_max = 360;
-  std::uint32_t limb[limbs_max] = {1};
+  constexpr std::size_t maxlimbs = 360;
+  std::uint32_t limb[maxlimbs] = {1};
   std::size_t used = 1;
   for (int k = 0; k < n; ++k) {
     std::uint64_t carry = 0;
@@ -36,7 +36,7 @@ inline Pow10 pow10_bits(int n) {
       limb[i] = static_cast<std::uint32_t>(p);
       carry = p >> 32;
     }
-    if (carry != 0 && used < limbs_max) limb[used++] = static_cast<std::uint32_t>(carry);
+    if (carry != 0 && used < maxlimbs) limb[used++] = static_cast<std::uint32_t>(carry);
   }
 
   // The position of the top bit, then the 64 bits from there down, the next

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "pc/terminal.h"
+
 namespace pc {
 
 // The four text-screen operations of the PC. Colours are numbers of the
@@ -22,13 +24,13 @@ class Screen {
 };
 
 // A screen on a terminal that understands the standard control sequences,
-// written to `out`. When `terminal` is false (a pipe, a file) every
+// written to `out`. When `out` is Output::plain (a pipe, a file) every
 // operation writes nothing, so that the output stays plain text. Mode 3
 // resets the attributes; other modes have no terminal equivalent and are
 // ignored. Only a colour's low four bits count. Nothing is undone at exit.
 class AnsiScreen final : public Screen {
  public:
-  AnsiScreen(std::FILE *out, bool terminal) : out_(out), terminal_(terminal) {}
+  AnsiScreen(std::FILE *out, Output kind) : out_(out), terminal_(kind == Output::terminal) {}
   void video_mode(std::int16_t mode) override;
   void background(std::int32_t colour) override;
   void text_colour(std::int16_t colour) override;

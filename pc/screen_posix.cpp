@@ -1,11 +1,10 @@
 #include "pc/screen.h"
-
-#include <unistd.h>
+#include "pc/terminal.h"
 
 namespace pc {
 
 Screen &screen() {
-  static AnsiScreen real(stdout, ::isatty(STDOUT_FILENO) == 1);
+  static AnsiScreen real(stdout, standard_output());
   return real;
 }
 

@@ -1,4 +1,5 @@
 #include "pc/screen.h"
+#include "pc/terminal.h"
 
 #include <windows.h>
 
@@ -64,13 +65,14 @@ class ConsoleScreen final : public Screen {
 // console takes them, the attribute calls where it does not, and a screen
 // that writes nothing when the output is a pipe or a file.
 std::unique_ptr<Screen> make_screen() {
+  if (standard_output() == Output::plain) {
+    return std::make_unique<AnsiScreen>(stdout, Output::plain);
+  }
   const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  if (out == INVALID_HANDLE_VALUE || out == nullptr || ::GetConsoleMode(out, &mode) == 0) {
-    return std::make_unique<AnsiScreen>(stdout, false);
-  }
-  if (::SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
-    return std::make_unique<AnsiScreen>(stdout, true);
+  if (::GetConsoleMode(out, &mode) != 0 &&
+      ::SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+    return std::make_unique<AnsiScreen>(stdout, Output::terminal);
   }
   CONSOLE_SCREEN_BUFFER_INFO info;
   const WORD attributes =

@@ -40,14 +40,8 @@ TEST_P(Beep, PortSequence) {
 INSTANTIATE_TEST_SUITE_P(
     Tones, Beep,
     ::testing::Values(
-        // The alarm: divisor 2711 = 0A97h; off at the first read 100 ms on.
-        Tone{"alarm",
-             440,
-             100,
-             1000,
-             30,
-             {"out 43 B6", "out 42 97", "out 42 0A", "clock 1000", "in 61 -> 4C", "out 61 4F",
-              "clock 1030", "clock 1060", "clock 1090", "clock 1120", "in 61 -> 4F", "out 61 4C"}},
+        // The alarm, as the loader's tests expect it of rdtab too.
+        Tone{"alarm", 440, 100, 1000, 30, fakes::alarm_tone},
         // Exactly the duration is enough.
         Tone{"exact",
              440,

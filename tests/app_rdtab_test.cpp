@@ -5,9 +5,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/table.h"
 #include "capture.h"
+#include "pc_fakes.h"
 
 namespace {
 
@@ -271,6 +273,57 @@ TEST_F(Rdtab, WritesTheLastValueInFileOrderThenSorts) {
   EXPECT_EQ(rdtab("STARTOFDATA\n8\n10\n11.5\nmm\n1.25\n1.5\nENDOFDATA\n"), "16.9333\n");
   EXPECT_EQ(status_, 0);
   EXPECT_EQ(table(), (Values{8.0, 10.0, 11.5, tpi_of_1_5mm, tpi_of_1_25mm}));
+  EXPECT_EQ(fakes::machine().log, fakes::Log{});
+}
+
+// A data file that cannot be read: the message, the alarm on the machine's
+// ports and clock (the fakes linked in their place), status 1, and the
+// table as it was.
+TEST_F(Rdtab, NoDataFileSoundsTheAlarm) {
+  const struct {
+    const char *name;
+    void (*make)();  // what stands in the directory as VARNOSKE.DAT
+  } cases[] = {
+      {"missing", [] {}},
+      {"directory", [] { std::filesystem::create_directory("VARNOSKE.DAT"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("VARNOSKE.DAT");
+    c.make();
+    app::thtab[0] = 42.0;
+    app::nthtab = 1;
+    fakes::fresh_machine();
+    EXPECT_EQ(testing_support::capture_stdout([&] { status_ = app::rdtab(); }),
+              "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
+    EXPECT_EQ(status_, 1);
+    EXPECT_EQ(fakes::machine().log, fakes::alarm_tone);
+    EXPECT_EQ(table(), (Values{42.0}));
+  }
+}
+
+// Writes the fake machine's log to standard error, a line an entry.
+void write_log() {
+  for (const std::string &e : fakes::machine().log) std::fprintf(stderr, "%s\n", e.c_str());
+}
+
+// The 401st value ends the program inside rdtab. In the child, standard
+// output goes to standard error and the log is written at exit, so the
+// expected text shows the message, then the whole tone, in that order.
+using RdtabDeathTest = Rdtab;
+TEST_F(RdtabDeathTest, FourHundredAndFirstValueSoundsTheAlarmAndExits) {
+  testing_support::write_file("VARNOSKE.DAT", values(401, ""));
+  std::string expected = "^More than maximum \\(400\\) data items in data file\n";
+  for (const std::string &e : fakes::alarm_tone) expected += e + "\n";
+  EXPECT_EXIT(
+      {
+        std::fflush(stdout);
+        ::dup2(2, 1);
+        fakes::fresh_machine();
+        std::atexit(write_log);
+        app::rdtab();
+      },
+      ::testing::ExitedWithCode(1), expected + "$");
 }
 
 TEST_F(Rdtab, SortKeepsEqualValuesSideBySide) {

@@ -1,405 +1,319 @@
-// End to end: the calculator's dialogue and reports on small fixture files.
+// End to end: the built program, run on fixture files, one row of the table
+// a run. The expected output of a row is the file tests/e2e/<name>.out,
+// byte for byte; `cmake --workflow --preset golden` rewrites those files
+// from the program's output, for a deliberate change to be reviewed with
+// git diff. Large inputs are made here, not kept in files.
+#include <cstddef>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "capture.h"
 #include "e2e_support.h"
+#include "golden.h"
 
 namespace {
 
-using e2e::Case;
 using e2e::Data;
-using e2e::name;
-using e2e::Run;
-using e2e::values;
+using namespace std::string_literals;
 
-TEST_P(Run, WholeOutputAndExitStatus) {
-  const Case &c = GetParam();
-  const e2e::Result r = e2e::run(c);
-  EXPECT_EQ(r.output, c.output);
-  EXPECT_EQ(r.status, c.status);
+struct Row {
+  const char *name;  // also the name of its expected output, tests/e2e/<name>.out
+  Data kind;         // what stands in the directory as VARNOSKE.DAT
+  std::string data;  // the file's bytes when kind is Data::file
+  std::string answers;
+  int status;
+};
+
+// Names a row in test reports instead of dumping its bytes.
+void PrintTo(const Row &r, std::ostream *os) {
+  *os << r.name;
 }
+
+constexpr std::size_t megabyte = 1 << 20;
 
 // Six Enters: every question keeps its default.
 const std::string enters = "\n\n\n\n\n\n";
 
 const std::string table_10_11_12 = "STARTOFDATA\n10\n11\n12\nENDOFDATA\n";
 const std::string table_2_4_8 = "STARTOFDATA\n2\n4\n8\nENDOFDATA\n";
+const std::string example_file =
+    testing_support::read_file(testing_support::source_file("examples/VARNOSKE.DAT"));
 
-// The whole run on the table 10, 11 and 12 with every default.
-const std::string every_default_10_11_12 =
-    "12.0000\n"
-    "DIFFERENTIAL THREAD CALCULATIONS\n"
-    "\n"
-    "\n"
-    "Number of data items read = 3\n"
-    "\n"
-    "Desired effective pitch of differential thread [100 tpi] ? \n"
-    "Of available threads, best match to 100.000 tpi is:\n"
-    "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
-    "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
-    "with an effective pitch of 110.000 tpi\n"
-    "\n"
-    "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
-    "Thickness of coarse (fixed) nut [0.375 in] ? "
-    "Thickness of fine (movable) nut [0.25 in] ? "
-    "Desired motion of movable nut [0.25 in] ? "
-    "\n"
-    "Effective pitch = 110.000 tpi\n"
-    "Motion for one revolution = 0.00909 in\n"
-    "Total turns to obtain desired motion = 27.500\n"
-    "Minimum length of coarse thread needed = 3.125 in\n"
-    "Minimum length of fine thread needed = 2.750 in\n"
-    "Maximum distance between nuts = 2.750 in\n"
-    "Minimum distance between nuts = 2.500 in\n";
+// Every byte but Ctrl-Z, which would end the file.
+std::string all_bytes() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 26) bytes += static_cast<char>(b);
+  }
+  return bytes;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Calculator, Run,
-    ::testing::Values(
-        Case{"every_default_10_11_12", Data::file, table_10_11_12, enters, every_default_10_11_12,
-             0},
-        // 2 with 4 and 4 with 8 are both 2 tpi off 6; the first met wins. The
-        // file lists them descending: only the sort makes 2 with 4 come first.
-        Case{"equal_errors_first_pair_wins", Data::file, "STARTOFDATA\n8\n4\n2\nENDOFDATA\n",
-             "6\n\n\n\n\n\n",
-             "2.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 3\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 6.000 tpi is:\n"
-             "Coarse thread = 2.000 tpi = 12.700 mm/thrd\n"
-             "Fine thread = 4.000 tpi = 6.350 mm/thrd\n"
-             "with an effective pitch of 4.000 tpi\n"
-             "\n"
-             "Pitch of coarse thread [2 tpi] ? Pitch of fine thread [4 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 4.000 tpi\n"
-             "Motion for one revolution = 0.25000 in\n"
-             "Total turns to obtain desired motion = 1.000\n"
-             "Minimum length of coarse thread needed = 0.875 in\n"
-             "Minimum length of fine thread needed = 0.500 in\n"
-             "Maximum distance between nuts = 0.500 in\n"
-             "Minimum distance between nuts = 0.250 in\n",
-             0},
-        Case{"direct_cut", Data::file, table_2_4_8, "4\n\n\n\n\n\n",
-             "8.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 3\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? "
-             "You can cut this thread directly with available screwcutting gear.\n"
-             "\n"
-             "Of available threads, best match to 4.000 tpi is:\n"
-             "Coarse thread = 2.000 tpi = 12.700 mm/thrd\n"
-             "Fine thread = 4.000 tpi = 6.350 mm/thrd\n"
-             "with an effective pitch of 4.000 tpi\n"
-             "\n"
-             "Pitch of coarse thread [2 tpi] ? Pitch of fine thread [4 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 4.000 tpi\n"
-             "Motion for one revolution = 0.25000 in\n"
-             "Total turns to obtain desired motion = 1.000\n"
-             "Minimum length of coarse thread needed = 0.875 in\n"
-             "Minimum length of fine thread needed = 0.500 in\n"
-             "Maximum distance between nuts = 0.500 in\n"
-             "Minimum distance between nuts = 0.250 in\n",
-             0},
-        // One step of the last bit above 4: equal only to the eye.
-        Case{"no_direct_cut_for_a_near_miss", Data::file, table_2_4_8,
-             "4.000000000000001\n\n\n\n\n\n",
-             "8.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 3\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 4.000 tpi is:\n"
-             "Coarse thread = 2.000 tpi = 12.700 mm/thrd\n"
-             "Fine thread = 4.000 tpi = 6.350 mm/thrd\n"
-             "with an effective pitch of 4.000 tpi\n"
-             "\n"
-             "Pitch of coarse thread [2 tpi] ? Pitch of fine thread [4 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 4.000 tpi\n"
-             "Motion for one revolution = 0.25000 in\n"
-             "Total turns to obtain desired motion = 1.000\n"
-             "Minimum length of coarse thread needed = 0.875 in\n"
-             "Minimum length of fine thread needed = 0.500 in\n"
-             "Maximum distance between nuts = 0.500 in\n"
-             "Minimum distance between nuts = 0.250 in\n",
-             0},
-        // The best pair for 100 is 4 with 8; the user types 4 and 2 instead,
-        // in the wrong order, and gets the report for 2 with 4.
-        Case{"reversed_pair_typed", Data::file, table_2_4_8, "\n4\n2\n\n\n\n",
-             "8.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 3\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 100.000 tpi is:\n"
-             "Coarse thread = 4.000 tpi = 6.350 mm/thrd\n"
-             "Fine thread = 8.000 tpi = 3.175 mm/thrd\n"
-             "with an effective pitch of 8.000 tpi\n"
-             "\n"
-             "Pitch of coarse thread [4 tpi] ? Pitch of fine thread [8 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 4.000 tpi\n"
-             "Motion for one revolution = 0.25000 in\n"
-             "Total turns to obtain desired motion = 1.000\n"
-             "Minimum length of coarse thread needed = 0.875 in\n"
-             "Minimum length of fine thread needed = 0.500 in\n"
-             "Maximum distance between nuts = 0.500 in\n"
-             "Minimum distance between nuts = 0.250 in\n",
-             0},
-        Case{"desired_pitch_zero", Data::file, table_10_11_12, "0\n\n\n\n\n\n",
-             "12.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 3\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 0.000 tpi is:\n"
-             "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
-             "Fine thread = 12.000 tpi = 2.117 mm/thrd\n"
-             "with an effective pitch of 60.000 tpi\n"
-             "\n"
-             "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [12 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 60.000 tpi\n"
-             "Motion for one revolution = 0.01667 in\n"
-             "Total turns to obtain desired motion = 15.000\n"
-             "Minimum length of coarse thread needed = 1.875 in\n"
-             "Minimum length of fine thread needed = 1.500 in\n"
-             "Maximum distance between nuts = 1.500 in\n"
-             "Minimum distance between nuts = 1.250 in\n",
-             0},
-        // Far beyond any lathe, but the digits show the rounding: the
-        // effective pitch is rounded to double once, from the extended
-        // difference of the reciprocals; rounding the difference first
-        // would print 23498316498.317.
-        Case{"effective_pitch_rounded_once", Data::file, "STARTOFDATA\n7e9\n9.97e9\n",
-             "23498316498\n\n\n\n\n\n",
-             "9970000000.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 2\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 23498316498.000 tpi is:\n"
-             "Coarse thread = 7000000000.000 tpi = 0.000 mm/thrd\n"
-             "Fine thread = 9970000000.000 tpi = 0.000 mm/thrd\n"
-             "with an effective pitch of 23498316498.316 tpi\n"
-             "\n"
-             "Pitch of coarse thread [7,000,000,000 tpi] ? "
-             "Pitch of fine thread [9,970,000,000 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 23498316498.316 tpi\n"
-             "Motion for one revolution = 0.00000 in\n"
-             "Total turns to obtain desired motion = 5874579124.579\n"
-             "Minimum length of coarse thread needed = 1.214 in\n"
-             "Minimum length of fine thread needed = 0.839 in\n"
-             "Maximum distance between nuts = 0.839 in\n"
-             "Minimum distance between nuts = 0.589 in\n",
-             0},
-        // Millimetre pitches, remarks, markers out of place, CRLF line ends.
-        Case{"example_file_with_millimetres", Data::file,
-             "Screw-cutting gear of the small lathe\r\n"
-             "ENDOFDATA here is ignored, for the data section has not begun\r\n"
-             "STARTOFDATA\r\n"
-             "; change-gear threads, threads per inch\r\n"
-             "tpi\r\n8\r\n10 ; lead screw\r\n11.5 pipe thread\r\nmm\r\n"
-             "; metric threads, pitch in millimetres\r\n"
-             "1.25\r\n1.5\r\nENDOFDATA\r\n"
-             "Nothing after the end marker is read.\r\n",
-             enters,
-             "16.9333\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 5\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 100.000 tpi is:\n"
-             "Coarse thread = 16.933 tpi = 1.500 mm/thrd\n"
-             "Fine thread = 20.320 tpi = 1.250 mm/thrd\n"
-             "with an effective pitch of 101.600 tpi\n"
-             "\n"
-             "Pitch of coarse thread [16.933333333 tpi] ? Pitch of fine thread [20.32 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 101.600 tpi\n"
-             "Motion for one revolution = 0.00984 in\n"
-             "Total turns to obtain desired motion = 25.400\n"
-             "Minimum length of coarse thread needed = 1.875 in\n"
-             "Minimum length of fine thread needed = 1.500 in\n"
-             "Maximum distance between nuts = 1.500 in\n"
-             "Minimum distance between nuts = 1.250 in\n",
-             0},
-        Case{"missing_file", Data::none, "", enters, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n", 1},
-        Case{"directory_in_place_of_the_file", Data::directory, "", enters,
-             "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n", 1}),
-    name);
+// A line of bytes that are neither whitespace, nor part of a number, nor ";":
+// the control characters other than tab to carriage return, NUL and Ctrl-Z,
+// then DEL and the 128 bytes above it.
+std::string junk_line() {
+  std::string line;
+  for (int b = 1; b < 32; ++b) {
+    if ((b < 9 || b > 13) && b != 26) line += static_cast<char>(b);
+  }
+  for (int b = 127; b < 256; ++b) line += static_cast<char>(b);
+  return line + "\n";
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    FullTable, Run,
-    ::testing::Values(
-        Case{"four_hundred_values", Data::file, values(400, "\n; comment\nmm\nENDOFDATA\n"), enters,
-             "1400.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 400\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 100.000 tpi is:\n"
-             "Coarse thread = 1001.000 tpi = 0.025 mm/thrd\n"
-             "Fine thread = 1400.000 tpi = 0.018 mm/thrd\n"
-             "with an effective pitch of 3512.281 tpi\n"
-             "\n"
-             "Pitch of coarse thread [1,001 tpi] ? Pitch of fine thread [1,400 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 3512.281 tpi\n"
-             "Motion for one revolution = 0.00028 in\n"
-             "Total turns to obtain desired motion = 878.070\n"
-             "Minimum length of coarse thread needed = 1.252 in\n"
-             "Minimum length of fine thread needed = 0.877 in\n"
-             "Maximum distance between nuts = 0.877 in\n"
-             "Minimum distance between nuts = 0.627 in\n",
-             0},
-        Case{"four_hundred_and_one_values", Data::file, values(400, "; comment\n1401\n"), enters,
-             "More than maximum (400) data items in data file\n", 1}),
-    name);
+std::string repeat(const std::string &text, std::size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t k = 0; k < times; ++k) out += text;
+  return out;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    NoUsableData, Run,
-    ::testing::Values(
-        // Lines without a usable pitch are named; the rest loads as before.
-        Case{"lines_passed_over", Data::file,
-             "STARTOFDATA\nTPI\n10\n0\n11\n1e999\nmm\n0\n1e999\ntpi\nabc ; remark\n12\n"
-             "ENDOFDATA\n",
-             enters,
-             "Line 2 of VARNOSKE.DAT passed over: no number\n"
-             "Line 4 of VARNOSKE.DAT passed over: a pitch of 0\n"
-             "Line 6 of VARNOSKE.DAT passed over: pitch out of range\n"
-             "Line 8 of VARNOSKE.DAT passed over: a pitch of 0\n"
-             "Line 9 of VARNOSKE.DAT passed over: pitch out of range\n"
-             "Line 11 of VARNOSKE.DAT passed over: no number\n" +
-                 every_default_10_11_12,
-             0},
-        // No start marker: nothing loaded, no echo line, no pair, 0 offered.
-        Case{"no_value_and_the_defaults_kept", Data::file, "10\n11\nENDOFDATA\n", enters,
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 0\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "No pair of the available threads was found.\n"
-             "\n"
-             "Pitch of coarse thread [0 tpi] ? Pitch of fine thread [0 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "The coarse and fine pitch must be different and non-zero.\n",
-             1},
-        // One value, and the last line without a line end: the user types a pair.
-        Case{"one_value_and_a_typed_pair", Data::file, "STARTOFDATA\n10", "\n10\n11\n\n\n\n",
-             "10.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 1\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "No pair of the available threads was found.\n"
-             "\n"
-             "Pitch of coarse thread [0 tpi] ? Pitch of fine thread [0 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "Effective pitch = 110.000 tpi\n"
-             "Motion for one revolution = 0.00909 in\n"
-             "Total turns to obtain desired motion = 27.500\n"
-             "Minimum length of coarse thread needed = 3.125 in\n"
-             "Minimum length of fine thread needed = 2.750 in\n"
-             "Maximum distance between nuts = 2.750 in\n"
-             "Minimum distance between nuts = 2.500 in\n",
-             0},
-        Case{"equal_pitches_typed", Data::file, table_10_11_12, "\n12\n12\n\n\n\n",
-             "12.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 3\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 100.000 tpi is:\n"
-             "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
-             "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
-             "with an effective pitch of 110.000 tpi\n"
-             "\n"
-             "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "The coarse and fine pitch must be different and non-zero.\n",
-             1},
-        Case{"zero_pitch_typed", Data::file, table_10_11_12, "\n\n0\n\n\n\n",
-             "12.0000\n"
-             "DIFFERENTIAL THREAD CALCULATIONS\n"
-             "\n"
-             "\n"
-             "Number of data items read = 3\n"
-             "\n"
-             "Desired effective pitch of differential thread [100 tpi] ? \n"
-             "Of available threads, best match to 100.000 tpi is:\n"
-             "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
-             "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
-             "with an effective pitch of 110.000 tpi\n"
-             "\n"
-             "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
-             "Thickness of coarse (fixed) nut [0.375 in] ? "
-             "Thickness of fine (movable) nut [0.25 in] ? "
-             "Desired motion of movable nut [0.25 in] ? "
-             "\n"
-             "The coarse and fine pitch must be different and non-zero.\n",
-             1}),
-    name);
+const Row rows[] = {
+    // --- The calculator's dialogue and reports on small fixture files.
+    {"every_default_10_11_12", Data::file, table_10_11_12, enters, 0},
+    // 2 with 4 and 4 with 8 are both 2 tpi off 6; the first met wins. The
+    // file lists them descending: only the sort makes 2 with 4 come first.
+    {"equal_errors_first_pair_wins", Data::file, "STARTOFDATA\n8\n4\n2\nENDOFDATA\n",
+     "6\n\n\n\n\n\n", 0},
+    {"direct_cut", Data::file, table_2_4_8, "4\n\n\n\n\n\n", 0},
+    // One step of the last bit above 4: equal only to the eye.
+    {"no_direct_cut_for_a_near_miss", Data::file, table_2_4_8, "4.000000000000001\n\n\n\n\n\n", 0},
+    // The best pair for 100 is 4 with 8; the user types 4 and 2 instead,
+    // in the wrong order, and gets the report for 2 with 4.
+    {"reversed_pair_typed", Data::file, table_2_4_8, "\n4\n2\n\n\n\n", 0},
+    {"desired_pitch_zero", Data::file, table_10_11_12, "0\n\n\n\n\n\n", 0},
+    // Far beyond any lathe, but the digits show the rounding: the
+    // effective pitch is rounded to double once, from the extended
+    // difference of the reciprocals; rounding the difference first
+    // would print 23498316498.317.
+    {"effective_pitch_rounded_once", Data::file, "STARTOFDATA\n7e9\n9.97e9\n",
+     "23498316498\n\n\n\n\n\n", 0},
+    // Millimetre pitches, remarks, markers out of place, CRLF line ends.
+    {"example_file_with_millimetres", Data::file,
+     "Screw-cutting gear of the small lathe\r\n"
+     "ENDOFDATA here is ignored, for the data section has not begun\r\n"
+     "STARTOFDATA\r\n"
+     "; change-gear threads, threads per inch\r\n"
+     "tpi\r\n8\r\n10 ; lead screw\r\n11.5 pipe thread\r\nmm\r\n"
+     "; metric threads, pitch in millimetres\r\n"
+     "1.25\r\n1.5\r\nENDOFDATA\r\n"
+     "Nothing after the end marker is read.\r\n",
+     enters, 0},
+    // The example data file that comes with the program: every default
+    // (the report .ci/package expects of the installed program and the
+    // manual page shows), and the README's session with a motion of 0.5 in.
+    {"example_file", Data::file, example_file, enters, 0},
+    {"example_file_half_inch_motion", Data::file, example_file, "\n\n\n\n\n0.5\n", 0},
+    {"missing_file", Data::none, "", enters, 1},
+    {"directory_in_place_of_the_file", Data::directory, "", enters, 1},
+
+    // --- A full table.
+    {"four_hundred_values", Data::file, e2e::values(400, "\n; comment\nmm\nENDOFDATA\n"), enters,
+     0},
+    {"four_hundred_and_one_values", Data::file, e2e::values(400, "; comment\n1401\n"), enters, 1},
+
+    // --- No usable data.
+    // Lines without a usable pitch are named; the rest loads as before.
+    {"lines_passed_over", Data::file,
+     "STARTOFDATA\nTPI\n10\n0\n11\n1e999\nmm\n0\n1e999\ntpi\nabc ; remark\n12\nENDOFDATA\n", enters,
+     0},
+    // No start marker: nothing loaded, no echo line, no pair, 0 offered.
+    {"no_value_and_the_defaults_kept", Data::file, "10\n11\nENDOFDATA\n", enters, 1},
+    // One value, and the last line without a line end: the user types a pair.
+    {"one_value_and_a_typed_pair", Data::file, "STARTOFDATA\n10", "\n10\n11\n\n\n\n", 0},
+    {"equal_pitches_typed", Data::file, table_10_11_12, "\n12\n12\n\n\n\n", 1},
+    {"zero_pitch_typed", Data::file, table_10_11_12, "\n\n0\n\n\n\n", 1},
+
+    // --- Bad data files: what a hand-edited file can hold. Each run must
+    // end normally, with status 0 or 1, and say what it did.
+    {"empty", Data::file, "", enters, 1},
+    // The user can still type a pair.
+    {"only_a_start_marker", Data::file, "STARTOFDATA", "\n10\n11\n\n\n\n", 0},
+    // Outside the data section nothing is read, whatever it holds.
+    {"binary_before_the_start_marker", Data::file,
+     all_bytes() + all_bytes() + "\n" + table_10_11_12, enters, 0},
+    // The 154 bytes of the first junk line arrive as two pieces; the line is
+    // named once.
+    {"binary_lines_in_the_data_section", Data::file,
+     "STARTOFDATA\n" + junk_line() + "\x80\xff;\n" + table_10_11_12, enters, 0},
+    // Nothing after a Ctrl-Z is read, not even the 99 or an end marker.
+    {"binary_after_ctrl_z", Data::file,
+     "STARTOFDATA\n10\n11\n12\n" + std::string(1, '\x1a') + "99\n" + all_bytes() + "ENDOFDATA\n",
+     enters, 0},
+    // A NUL ends the text of its piece: 99 and the end marker are not seen.
+    // A run of NULs, though, does not end the file.
+    {"nul_bytes", Data::file,
+     "STARTOFDATA\n"s + std::string(4096, '\0') + "\n10\0 99\n11\n\0ENDOFDATA\n12\n"s, enters, 0},
+
+    // --- Huge data files.
+    {"megabyte_of_blanks", Data::file,
+     "STARTOFDATA\n10\n" + std::string(megabyte, ' ') + "\n11\n12\n", enters, 0},
+    // Every piece of 80 digits is a value of its own, 1.1e79 tpi.
+    {"megabyte_of_digits", Data::file, "STARTOFDATA\n" + std::string(megabyte, '1') + "\n", enters,
+     1},
+    // The rest of a long comment line arrives in pieces of 80 characters
+    // that are value lines without a number: after the first piece (";" and
+    // 79 letters) a megabyte leaves 13,107 pieces, and the line is named once.
+    {"megabyte_comment", Data::file,
+     "STARTOFDATA\n;" + std::string(megabyte, 'x') + "\n" + table_10_11_12, enters, 0},
+    // The line number goes on past 16 bits.
+    {"hundred_thousand_comments", Data::file,
+     "STARTOFDATA\n" + repeat("; comment\r\n", 100000) + "0\n10\n11\n12\n", enters, 0},
+    {"hundred_thousand_values", Data::file, e2e::values(100000, ""), enters, 1},
+    // Lines passed over take no place in the table; a second start marker
+    // changes nothing.
+    {"passed_over_lines_and_four_hundred_values", Data::file,
+     "STARTOFDATA\n0\nabc\n1e999\n" + e2e::values(400, "ENDOFDATA\n"), enters, 0},
+
+    // --- Numbers beyond the double range either way, in both units: 25.4
+    // over an infinite millimetre pitch is 0 tpi, over 1e-308 mm beyond the
+    // range again.
+    {"in_tpi_and_mm", Data::file,
+     "STARTOFDATA\n1e999\n-1e999\n1e-400\n-1e-400\n1D999\n10\n"
+     "mm\n1e999\n-1e999\n1e-400\n1e-308\n"
+     "tpi\n11\n12\n",
+     enters, 0},
+    // The smallest subnormal is a pitch like any other; its pairs' error is
+    // finite (the reciprocals' difference is beyond a double, so their
+    // effective pitch is 0), but 10 with 11 comes closer.
+    {"subnormal_pitch", Data::file, "STARTOFDATA\n10\n11\n12\n4.9e-324\n", enters, 0},
+
+    // --- The end of input. The answers in their order, each changing what
+    // follows: the desired pitch 60 (best pair 10 with 12), a coarse 11
+    // (then 11 with 12, effective pitch 132), a fine 10 (10 with 11 once
+    // ordered), nuts of 0.5 and 0.125 and a motion of 1 in. The end of input
+    // comes at each prompt in turn and leaves that and every later prompt at
+    // its default.
+    {"at_the_desired_pitch", Data::file, table_10_11_12, "", 0},
+    {"at_the_coarse_pitch", Data::file, table_10_11_12, "60\n", 0},
+    {"at_the_fine_pitch", Data::file, table_10_11_12, "60\n11\n", 0},
+    {"at_the_coarse_nut", Data::file, table_10_11_12, "60\n11\n10\n", 0},
+    {"at_the_fine_nut", Data::file, table_10_11_12, "60\n11\n10\n0.5\n", 0},
+    {"at_the_motion", Data::file, table_10_11_12, "60\n11\n10\n0.5\n0.125\n", 0},
+    // The last answer has no line end; it counts all the same.
+    {"inside_the_last_answer", Data::file, table_10_11_12, "60\n11\n10\n0.5\n0.125\n1", 0},
+
+    // --- Odd answers. They are read as scanf reads a double: "nan", "inf"
+    // and "1e999" (infinity) are numbers, a comma or a letter ends one,
+    // leading tabs and blanks are skipped, and a line without a number keeps
+    // the default.
+    // No pair's error is below 1e6 from a desired pitch of NaN or infinity.
+    {"nan_desired", Data::file, table_10_11_12, "nan\n10\n11\n\n\n\n", 0},
+    {"inf_desired", Data::file, table_10_11_12, "inf\n\n\n\n\n\n", 1},
+    {"huge_desired", Data::file, table_10_11_12, "1e999\n10\n11\n\n\n\n", 0},
+    // Searched like 0, and shown as typed.
+    {"minus_zero_desired", Data::file, table_10_11_12, "-0\n\n\n\n\n\n", 0},
+    {"comma_and_tab_keep_the_defaults", Data::file, table_10_11_12, ",\n\t\n,5\n\t \n,\n\t\n", 0},
+    {"tab_before_a_number", Data::file, table_10_11_12, "\t60\n\n\n\n\n\n", 0},
+    // Answers from a file with DOS line ends: the carriage return ends the
+    // number, or is a line without one.
+    {"carriage_returns", Data::file, table_10_11_12, "60\r\n11\r\n\r\n\r\n\r\n\r\n", 0},
+    // The comma of a grouped default ends a typed number: 1 tpi.
+    {"comma_inside_a_number", Data::file, table_10_11_12, "1,5\n\n\n\n\n\n", 0},
+    // A NaN pitch gives no effective pitch: refused, not a report of "nan"
+    // with status 0.
+    {"nan_coarse_pitch", Data::file, table_10_11_12, "\nnan\n\n\n\n\n", 1},
+    {"nan_fine_pitch", Data::file, table_10_11_12, "\n\nnan\n\n\n\n", 1},
+    // Infinities of both signs: 1/c - 1/f is 0, so no effective pitch.
+    {"infinite_pitches", Data::file, table_10_11_12, "\n1e999\n-inf\n\n\n\n", 1},
+    {"minus_zero_pitch", Data::file, table_10_11_12, "\n-0\n\n\n\n\n", 1},
+    // One infinite pitch is the limit of an ever finer thread: the other
+    // alone moves the nut.
+    {"one_infinite_pitch", Data::file, table_10_11_12, "\ninf\n\n\n\n\n", 0},
+    // Nut thicknesses and the motion have no range check: what is typed
+    // goes into the lines that use it.
+    {"nan_nut_and_huge_motion", Data::file, table_10_11_12, "\n\n\nnan\n\n1e999\n", 0},
+
+    // --- Megabyte answers. A whole answer is read, however long: nothing of
+    // it is left over for the next prompt.
+    {"blanks_before_the_number", Data::file, table_10_11_12,
+     std::string(megabyte, ' ') + "60\n\n\n\n\n\n", 0},
+    // 60, then a coarse pitch of 11 on the next line.
+    {"letters_after_the_number", Data::file, table_10_11_12,
+     "60" + std::string(megabyte, 'x') + "\n11\n\n\n\n\n", 0},
+    // A megabyte of digits is beyond the double range: infinity.
+    {"digits", Data::file, table_10_11_12, std::string(megabyte, '9') + "\n10\n11\n\n\n\n", 0},
+};
+
+// The row called `name`.
+const Row &row(const std::string &name) {
+  for (const Row &r : rows) {
+    if (r.name == name) return r;
+  }
+  throw std::invalid_argument("no row " + name);
+}
+
+// The file that holds the expected output of `r`.
+std::string expected_file(const Row &r) {
+  return "tests/e2e/" + std::string(r.name) + ".out";
+}
+
+class Transcript : public ::testing::TestWithParam<Row> {};
+
+TEST_P(Transcript, OutputAndExitStatus) {
+  const Row &r = GetParam();
+  const e2e::Result got = e2e::run(r.kind, r.data, r.answers);
+  testing_support::expect_golden(expected_file(r), got.output);
+  EXPECT_EQ(got.status, r.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Transcript, ::testing::ValuesIn(rows),
+                         [](const ::testing::TestParamInfo<Row> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// The documents show runs as a terminal does: each answer echoed after its
+// prompt, and no blanks at the ends of lines. Returns the expected output
+// of `r` so shown; when the expected files are being rewritten, the
+// program's output instead (the row's own test rewrites its file), since
+// the file may not have been rewritten yet.
+std::string shown(const Row &r) {
+  const std::string output =
+      testing_support::updating()
+          ? e2e::run(r.kind, r.data, r.answers).output
+          : testing_support::read_file(testing_support::source_file(expected_file(r)));
+  const std::string asked = "] ? ";
+  std::string echoed;
+  std::size_t from = 0;
+  std::size_t answer = 0;
+  for (std::size_t at; (at = output.find(asked, from)) != std::string::npos; from = at) {
+    at += asked.size();
+    const std::size_t end = r.answers.find('\n', answer);
+    echoed += output.substr(from, at - from) + r.answers.substr(answer, end - answer) + "\n";
+    answer = end == std::string::npos ? r.answers.size() : end + 1;
+  }
+  echoed += output.substr(from);
+  std::string trimmed;
+  std::size_t line = 0;
+  for (std::size_t end; (end = echoed.find('\n', line)) != std::string::npos; line = end + 1) {
+    std::size_t last = end;
+    while (last > line && (echoed[last - 1] == ' ' || echoed[last - 1] == '\t')) --last;
+    trimmed += echoed.substr(line, last - line) + "\n";
+  }
+  return trimmed + echoed.substr(line);
+}
+
+TEST(Documents, ReadmeExampleSessionIsARun) {
+  testing_support::expect_block("README.md", "## An example session", "```\n", "```\n",
+                                shown(row("example_file_half_inch_motion")));
+}
+
+TEST(Documents, ManualPageExampleIsARun) {
+  testing_support::expect_block("app/diffthread.1.in", ".SH EXAMPLE", ".ft CR\n", ".ft\n",
+                                shown(row("example_file")));
+}
+
+// The README's test command is the one that CI runs, .ci/test's last line.
+TEST(Documents, ReadmeTestCommandIsTheTestStage) {
+  const std::string script = testing_support::read_file(testing_support::source_file(".ci/test"));
+  const std::size_t last = script.rfind('\n', script.size() - 2);
+  const std::string command = script.substr(last + 1, script.size() - last - 2);
+  EXPECT_NE(testing_support::read_file(testing_support::source_file("README.md"))
+                .find("\n" + command + "\n"),
+            std::string::npos)
+      << command;
+}
 
 }  // namespace

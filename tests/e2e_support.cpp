@@ -26,7 +26,7 @@ void PrintTo(const Case &c, std::ostream *os) {
   *os << c.name;
 }
 
-Result run(const Case &c) {
+Result run(Data kind, const std::string &data, const std::string &answers) {
   const char *tmp = std::getenv("TMPDIR");
   std::string tmpl =
       std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/diffthread-e2e-XXXXXX";
@@ -34,9 +34,9 @@ Result run(const Case &c) {
   const fs::path root = tmpl;
   const fs::path cwd = root / "cwd";
   fs::create_directory(cwd);
-  if (c.kind == Data::file) testing_support::write_file((cwd / "VARNOSKE.DAT").string(), c.data);
-  if (c.kind == Data::directory) fs::create_directory(cwd / "VARNOSKE.DAT");
-  testing_support::write_file((root / "answers").string(), c.answers);
+  if (kind == Data::file) testing_support::write_file((cwd / "VARNOSKE.DAT").string(), data);
+  if (kind == Data::directory) fs::create_directory(cwd / "VARNOSKE.DAT");
+  testing_support::write_file((root / "answers").string(), answers);
 
   const char *cmd = std::getenv("DIFFTHREAD_CMD");
   const bool foreign = cmd != nullptr && *cmd != '\0';
@@ -49,6 +49,10 @@ Result run(const Case &c) {
   if (foreign) r.output = without_crlf(r.output);
   fs::remove_all(root);
   return r;
+}
+
+Result run(const Case &c) {
+  return run(c.kind, c.data, c.answers);
 }
 
 std::string name(const ::testing::TestParamInfo<Case> &info) {

@@ -19,6 +19,9 @@ namespace e2e {
 // What stands in the scratch directory under the name VARNOSKE.DAT.
 enum class Data { file, none, directory };
 
+// A run with its expected output written out, for a test that compares
+// the output itself; the table of e2e_run_test.cpp keeps its expected
+// outputs in files instead.
 struct Case {
   const char *name;
   Data kind;
@@ -36,12 +39,13 @@ struct Result {
   int status;  // the exit status, or -1 when the program did not exit (a signal)
 };
 
-// Runs the program in a fresh directory holding what `c` puts there.
-Result run(const Case &c);
+// Runs the program in a fresh directory of its own, where `kind` stands
+// under the name VARNOSKE.DAT (`data` its bytes when it is a file), with
+// `answers` piped in. The directory is removed again.
+Result run(Data kind, const std::string &data, const std::string &answers);
 
-// Cases instantiated with Run are checked by Run.WholeOutputAndExitStatus
-// (in e2e_run_test.cpp): the whole output and the exit status.
-class Run : public ::testing::TestWithParam<Case> {};
+// Runs the program on what `c` puts in its directory, with its answers.
+Result run(const Case &c);
 
 // The case's name, for the test's name.
 std::string name(const ::testing::TestParamInfo<Case> &info);

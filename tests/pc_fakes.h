@@ -83,6 +83,28 @@ class Screen final : public pc::Screen {
   Log &log_;
 };
 
+// The alarm tone, 440 Hz for 100 ms, as the fakes log it with port 61h
+// at 4Ch and a clock that starts at 1000 and steps by 30: the divisor 2711
+// (0A97h), the speaker on, and off again at the first read 100 ms on.
+inline const Log alarm_tone = {"out 43 B6",   "out 42 97",  "out 42 0A",   "clock 1000",
+                               "in 61 -> 4C", "out 61 4F",  "clock 1030",  "clock 1060",
+                               "clock 1090",  "clock 1120", "in 61 -> 4F", "out 61 4C"};
+
+// The machine that pc::ports() and pc::clock() give in a test program linked
+// with fake_machine.cpp in place of the real devices: fake ports (61h at
+// 4Ch) and a fake clock (1000, then 30 ms a read) logging into one log.
+struct Machine {
+  Log log;
+  Ports ports{log, 0x4C};
+  Clock clock{log, 1000, 30};
+};
+
+// The current fake machine.
+Machine &machine();
+
+// Replaces the fake machine with a new one, its log empty, and returns it.
+Machine &fresh_machine();
+
 }  // namespace fakes
 
 #endif  // DIFFTHREAD_TESTS_PC_FAKES_H

@@ -10,10 +10,10 @@ namespace {
 // Runs `body` on an AnsiScreen writing into a scratch file and returns
 // what it wrote.
 template <typename Body>
-std::string written(bool terminal, Body body) {
+std::string written(pc::Output kind, Body body) {
   std::FILE *out = std::tmpfile();
   EXPECT_NE(out, nullptr);
-  pc::AnsiScreen screen(out, terminal);
+  pc::AnsiScreen screen(out, kind);
   body(screen);
   std::fflush(out);
   std::rewind(out);
@@ -31,12 +31,12 @@ void setup(pc::Screen &s) {
 }
 
 TEST(AnsiScreen, TerminalGetsResetGreenYellowAndClearedHomeScreen) {
-  EXPECT_EQ(written(true, setup), "\x1b[0m\x1b[42m\x1b[93m\x1b[2J\x1b[H");
+  EXPECT_EQ(written(pc::Output::terminal, setup), "\x1b[0m\x1b[42m\x1b[93m\x1b[2J\x1b[H");
 }
 
 TEST(AnsiScreen, PipeOrFileGetsNothing) {
-  EXPECT_EQ(written(false, setup), "");
-  EXPECT_EQ(written(false,
+  EXPECT_EQ(written(pc::Output::plain, setup), "");
+  EXPECT_EQ(written(pc::Output::plain,
                     [](pc::Screen &s) {
                       s.background(12);
                       s.text_colour(1);
@@ -45,7 +45,7 @@ TEST(AnsiScreen, PipeOrFileGetsNothing) {
 }
 
 TEST(AnsiScreen, OnlyModeThreeHasATerminalEquivalent) {
-  EXPECT_EQ(written(true,
+  EXPECT_EQ(written(pc::Output::terminal,
                     [](pc::Screen &s) {
                       s.video_mode(7);
                       s.video_mode(19);
@@ -63,13 +63,14 @@ TEST(AnsiScreen, PcPaletteMapsToTerminalColours) {
                               100, 104, 102, 106, 101, 105, 103, 107};
   for (int c = 0; c < 16; ++c) {
     SCOPED_TRACE(names[c]);
-    EXPECT_EQ(written(true, [c](pc::Screen &s) { s.background(c); }),
+    EXPECT_EQ(written(pc::Output::terminal, [c](pc::Screen &s) { s.background(c); }),
               "\x1b[" + std::to_string(background[c]) + "m");
-    EXPECT_EQ(written(true, [c](pc::Screen &s) { s.text_colour(static_cast<std::int16_t>(c)); }),
+    EXPECT_EQ(written(pc::Output::terminal,
+                      [c](pc::Screen &s) { s.text_colour(static_cast<std::int16_t>(c)); }),
               "\x1b[" + std::to_string(background[c] - 10) + "m");
   }
   // Only the low four bits of a colour count.
-  EXPECT_EQ(written(true, [](pc::Screen &s) { s.background(16 + 2); }), "\x1b[42m");
+  EXPECT_EQ(written(pc::Output::terminal, [](pc::Screen &s) { s.background(16 + 2); }), "\x1b[42m");
 }
 
 }  // namespace

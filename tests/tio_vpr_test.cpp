@@ -7,7 +7,7 @@
 #include <string>
 
 #include "capture.h"
-#include "tio/detail.h"
+#include "detail.h"
 #include "tio/tio.h"
 
 using testing_support::capture_stdout;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "detail.h"
 #include "tio/tio.h"
 
 namespace tio {
@@ -14,7 +15,7 @@ std::int8_t cf(const char *conv) {
   int fc = -1;
   if (std::strpbrk(conv, "di") != nullptr) fc = fc_int;
   if (std::strchr(conv, 'u') != nullptr) fc = fc_uint;
-  if (std::strpbrk(conv, "eEfFgG") != nullptr) fc = fc_float;
+  if (std::strpbrk(conv, detail::float_letters) != nullptr) fc = fc_float;
   if (std::strchr(conv, 'h') != nullptr) fc -= 2;
   if (std::strpbrk(conv, "lL") != nullptr) fc += (fc == fc_float) ? 1 : 2;
 

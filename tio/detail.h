@@ -65,12 +65,16 @@ struct Arg {
 // argument's real type (a conversion letter that does not fit it is replaced
 // by the argument's fallback letter, length letters and flags are chosen to
 // match it, "*" widths are dropped, widths and precisions are capped at
-// max_width). Conversions beyond the arguments are copied as plain text.
+// maxwidth). Conversions beyond the arguments are copied as plain text.
 std::string format(const char *fmt, std::initializer_list<Arg> args);
 
-constexpr int max_width = 4096;
+constexpr int maxwidth = 4096;
 
-// The first of "eEfFgG" in a conversion text, or '\0' when there is none.
+// The letters that name a floating type in a conversion text; the first of
+// them there is the text's conversion letter.
+constexpr char float_letters[] = "eEfFgG";
+
+// The conversion letter of a conversion text, or '\0' when there is none.
 char convletter(const char *conv);
 
 // Rewrites the value text of a value whose first formatting shows an

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "tio/detail.h"
+#include "detail.h"
 
 namespace tio::detail {
 

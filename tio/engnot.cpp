@@ -1,8 +1,8 @@
 #include <cmath>
 #include <string>
 
+#include "detail.h"
 #include "pc/extended.h"
-#include "tio/detail.h"
 #include "tio/tio.h"
 
 namespace tio::detail {
@@ -52,7 +52,7 @@ std::size_t rewrite(T x, const char *mantissa_conv, const char *format_tail, con
 }  // namespace
 
 std::size_t engnot(std::int8_t fc, const void *value, const char *conv, std::string &text) {
-  const char *letter = std::strpbrk(conv, "eEfFgG");
+  const char *letter = std::strpbrk(conv, float_letters);
   const char *trailing = letter != nullptr ? letter + 1 : "";
   if (fc == fc_float) return rewrite(load<float>(value), "f", "f E%-d", trailing, text);
   return rewrite(load<double>(value), "lf", "lf E%-d", trailing, text);

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "tio/detail.h"
+#include "detail.h"
 
 namespace tio::detail {
 namespace {
@@ -27,10 +27,10 @@ void append(std::string &out, const std::string &directive, T value) {
 std::string number_at(const char *&p) {
   long v = 0;
   while (is_digit(*p)) {
-    if (v <= max_width) v = v * 10 + (*p - '0');
+    if (v <= maxwidth) v = v * 10 + (*p - '0');
     ++p;
   }
-  if (v > max_width) v = max_width;
+  if (v > maxwidth) v = maxwidth;
   return std::to_string(v);
 }
 
@@ -127,7 +127,7 @@ std::string format(const char *fmt, std::initializer_list<Arg> args) {
 }
 
 char convletter(const char *conv) {
-  const char *p = std::strpbrk(conv, "eEfFgG");
+  const char *p = std::strpbrk(conv, float_letters);
   return p != nullptr ? *p : '\0';
 }
 

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "detail.h"
 #include "pc/extended.h"
-#include "tio/detail.h"
 #include "tio/tio.h"
 
 namespace tio {

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "tio/detail.h"
+#include "detail.h"
 #include "tio/tio.h"
 
 namespace tio {
 namespace {
 
-constexpr std::size_t answer_max = 39;  // characters a string answer keeps
+constexpr std::size_t maxanswer = 39;  // characters a string answer keeps
 
 // One whole line from standard input without its line end; the end of input
 // reads as an empty line. The prompt is flushed first so it is on screen.
@@ -123,7 +123,7 @@ void vin(const char *label, void *var, const char *conv, double def, const char 
     const std::string line = readline();
     const std::size_t n = std::strlen(line.c_str());
     if (n > 0) {
-      const std::size_t kept = n < answer_max ? n : answer_max;
+      const std::size_t kept = n < maxanswer ? n : maxanswer;
       std::memcpy(text, line.c_str(), kept);
       text[kept] = '\0';
     }

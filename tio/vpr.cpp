@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "tio/detail.h"
+#include "detail.h"
 #include "tio/tio.h"
 
 namespace tio {
@@ -42,7 +42,7 @@ void vpr(const char *label, const void *value, const char *conv) {
   if (fc < fc_float) {
     text = detail::format(fmt.c_str(), {fetch(fc, value)});
   } else {
-    const char *letter = std::strpbrk(conv, "eEfFgG");
+    const char *letter = std::strpbrk(conv, detail::float_letters);
     if (!whole_format) {
       // Decimals chosen for this value; the letter and what follows it stay.
       fmt = "%." + std::to_string(ndec(value, conv)) + (fc == fc_double ? "l" : "") +

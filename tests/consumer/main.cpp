@@ -6,6 +6,16 @@
 
 #include "tio/tio.h"
 
+// tio/tio.h is all that linking tio::tio puts on the include path: neither
+// tio's internals nor the rest of the diffthread tree, whose names could
+// collide with this program's own headers.
+#if __has_include("tio/detail.h") || __has_include("detail.h")
+#error "linking tio::tio exposes tio's internals"
+#endif
+#if __has_include("app/table.h") || __has_include("pc/ports.h")
+#error "linking tio::tio exposes the rest of the diffthread tree"
+#endif
+
 int main() {
   double travel = 0;
   tio::vin("Desired motion of movable nut", &travel, "lf", 0.25, "in");

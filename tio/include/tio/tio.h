@@ -51,10 +51,12 @@ void vpr(const char *label, const void *value, const char *conv);
 // nothing and leaves the variable alone.
 void vin(const char *label, void *var, const char *conv, double def, const char *units);
 
-// Returns the fewest decimals, 0 to 9, with which the float (class 8) or
-// double (otherwise) at `value` prints and reads back to within 1e-9, or 10
-// when none does. Only the conversion letter of `conv` is used ("f" when it
-// has none).
+// Returns the fewest decimals, 0 to 9, with which the value at `value`
+// prints and reads back to within 1e-9, or 10 when none does. The whole of
+// `conv` is classified by cf() (so a text that names no type prints
+// "cf ERROR"): the value is a float when its class is 8 and a double
+// otherwise, and it is printed with the text's conversion letter, the first
+// of "eEfFgG" in it ("f" when there is none).
 std::int16_t ndec(const void *value, const char *conv);
 
 }  // namespace tio
