@@ -40,7 +40,9 @@ Result run(Data kind, const std::string &data, const std::string &answers) {
 
   const char *cmd = std::getenv("DIFFTHREAD_CMD");
   const bool foreign = cmd != nullptr && *cmd != '\0';
-  const std::string program = foreign ? cmd : "'" + std::string(DIFFTHREAD_EXE) + "'";
+  const std::string launcher = DIFFTHREAD_LAUNCHER;
+  const std::string program =
+      foreign ? cmd : (launcher.empty() ? "" : launcher + " ") + "'" + DIFFTHREAD_EXE + "'";
   const std::string line = "cd '" + cwd.string() + "' && " + program + " < '" +
                            (root / "answers").string() + "' > '" + (root / "output").string() + "'";
   const int rc = std::system(line.c_str());

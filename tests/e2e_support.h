@@ -5,7 +5,8 @@
 // The program is the one built here unless DIFFTHREAD_CMD holds a command
 // to run instead (a prefix such as "wine /path/diffthread.exe"); then a
 // carriage return before a line feed in the output is not counted, since
-// another platform's text mode writes one.
+// another platform's text mode writes one. A cross build's program runs
+// under the build's emulator (qemu-user for aarch64).
 #ifndef DIFFTHREAD_TESTS_E2E_SUPPORT_H
 #define DIFFTHREAD_TESTS_E2E_SUPPORT_H
 
