@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -75,6 +76,13 @@ struct Arg {
 std::string format(const char *fmt, std::initializer_list<Arg> args);
 
 constexpr int max_width = 4096;
+
+// After a read of `in` failed with errno `err`: when that was a read that
+// would have blocked (EAGAIN, EWOULDBLOCK on an input left non-blocking),
+// waits until `in` has input or its end and returns true, so that the read
+// can be made again; returns false for any other failure, and where the
+// system gives no way to wait. One implementation per operating system.
+bool waitinput(std::FILE *in, int err);
 
 // The first of "eEfFgG" in a conversion text, or '\0' when there is none.
 char convletter(const char *conv);
