@@ -9,6 +9,7 @@
 #include "app/beep.h"
 #include "app/dostext.h"
 #include "app/number.h"
+#include "app/output.h"
 #include "app/table.h"
 #include "app/trim.h"
 
@@ -25,9 +26,10 @@ namespace {
 constexpr std::size_t piecemax = 80;  // most characters of text one read delivers
 
 // Sounds the alarm tone after a data-file message, which must be on the
-// screen before the tone holds the program.
+// screen before the tone holds the program (and a failure to put it there
+// noted before the tone's devices change errno).
 void alarm() {
-  (void)std::fflush(stdout);
+  (void)flushok();
   beep(440, 100);
 }
 
@@ -37,6 +39,7 @@ void passover(long line, const char *why, long &named) {
   if (line == named) return;
   named = line;
   std::printf("Line %ld of %s passed over: %s\n", line, datname, why);
+  (void)outok();  // before the next number's conversion can change errno
 }
 
 }  // namespace
@@ -111,7 +114,7 @@ std::uint8_t rdtab() {
     std::printf("More than maximum (%d) data items in data file\n", maxtab);
     alarm();
     (void)std::fclose(data);
-    std::exit(1);
+    std::exit(finish(1));
   }
   (void)std::fclose(data);
 
