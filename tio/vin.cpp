@@ -18,11 +18,6 @@ constexpr std::size_t kept_max = 64 * 1024;  // characters of an answer kept for
 // number's conversion skips them anyway, "%c" and a string take them.
 enum class Lead : std::uint8_t { keep, skip };
 
-// The blanks that a numeric conversion skips, but for the line end.
-bool blank(int c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // What one answer line left behind besides its text: the errno of a failed
 // flush of the prompt and of a failed read, 0 where that did not fail.
 struct Faults {
@@ -30,34 +25,66 @@ struct Faults {
   int read = 0;
 };
 
+// The next byte of standard input, or EOF at its end and after a read
+// error, whose errno goes to `err`; the stream's error indicator then stays
+// set, for the caller to see. A read that would block, on a non-blocking
+// input, waits for input instead.
+int next(int &err) {
+  for (;;) {
+    const int c = std::getchar();
+    if (c != EOF || std::ferror(stdin) == 0) return c;
+    const int e = errno;
+    if (!detail::waitinput(stdin, e)) {
+      err = e;
+      return EOF;
+    }
+    std::clearerr(stdin);
+  }
+}
+
+// What drop reads past.
+enum class Past : std::uint8_t {
+  blanks,  // the blanks that a numeric conversion skips, but for the line end
+  rest     // everything up to the line end, which stays unread
+};
+
+// Reads and drops characters of standard input, through a suppressed scanf
+// scan set, which takes them at stdio's own speed, however many there are.
+// A read error ends it as in next; a read that would block waits.
+void drop(Past past, int &err) {
+  for (;;) {
+    if (past == Past::blanks) {
+      (void)std::scanf("%*[ \t\v\f\r]");
+    } else {
+      (void)std::scanf("%*[^\n]");
+    }
+    if (std::ferror(stdin) == 0) return;
+    const int e = errno;
+    if (!detail::waitinput(stdin, e)) {
+      err = e;
+      return;
+    }
+    std::clearerr(stdin);
+  }
+}
+
 // One line from standard input, read to its line end, which is not kept:
 // leading blanks dropped when `lead` says so, then at most kept_max
 // characters, the rest of the line read and dropped. The end of input ends
 // the line (an empty line when nothing came), and so does a read error,
-// whose errno goes to faults.read; a read that would block on a
-// non-blocking input waits for input instead. The prompt is flushed first
-// so it is on screen; a failure of that goes to faults.write.
+// whose errno goes to faults.read. The prompt is flushed first so it is on
+// screen; a failure of that goes to faults.write.
 std::string readline(Lead lead, Faults &faults) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) faults.write = errno;
+  if (lead == Lead::skip) drop(Past::blanks, faults.read);
   std::string line;
-  bool leading = lead == Lead::skip;
-  for (;;) {
-    const int c = std::getchar();
-    if (c == EOF) {
-      if (std::ferror(stdin) == 0) break;
-      const int err = errno;
-      if (detail::waitinput(stdin, err)) {
-        std::clearerr(stdin);
-        continue;
-      }
-      // The stream's error indicator stays set, for the caller to see.
-      faults.read = err;
-      break;
-    }
-    if (c == '\n') break;
-    if (leading && blank(c)) continue;
-    leading = false;
-    if (line.size() < kept_max) line += static_cast<char>(c);
+  int c = faults.read == 0 ? next(faults.read) : EOF;
+  for (; c != EOF && c != '\n' && line.size() < kept_max; c = next(faults.read)) {
+    line += static_cast<char>(c);
+  }
+  if (c != EOF && c != '\n') {
+    drop(Past::rest, faults.read);
+    if (faults.read == 0) (void)next(faults.read);  // the line end, or the end of input
   }
   return line;
 }
