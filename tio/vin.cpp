@@ -11,8 +11,10 @@
 namespace tio {
 namespace {
 
-constexpr std::size_t answer_max = 39;       // characters a string answer keeps
-constexpr std::size_t kept_max = 64 * 1024;  // characters of an answer kept for its conversion
+constexpr std::size_t answer_max = 39;  // characters a string answer keeps
+// Characters of an answer kept for its conversion, 64 KiB: many more digits
+// than any number needs, few enough that memory stays bounded.
+constexpr std::size_t kept_max = std::size_t{64} * 1024;
 
 // Whether an answer's leading blanks are dropped before it is kept: a
 // number's conversion skips them anyway, "%c" and a string take them.
