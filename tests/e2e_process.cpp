@@ -18,7 +18,7 @@
 
 #include "capture.h"
 
-extern char **environ;  // NOLINT: POSIX declares it nowhere else
+extern char **environ;  // POSIX leaves its declaration to the program
 
 namespace e2e::proc {
 namespace {
@@ -89,7 +89,7 @@ std::string place_data(const Setup &s, const fs::path &dir) {
       std::memcpy(address.sun_path, path.c_str(), path.string().size() + 1);
       Fd sock;
       sock.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-      // NOLINTNEXTLINE: the socket calls take a generic address
+      // The socket calls take the address as a generic one.
       const auto *generic = reinterpret_cast<const sockaddr *>(&address);
       return sock.open() && ::bind(sock.get(), generic, sizeof address) == 0 ? "" : "bind";
     }
@@ -161,8 +161,6 @@ struct Answers {
 
 Outcome run(const Setup &s, int seconds) {
   Outcome o;
-  // The program may stop reading before the answers end; the write of the
-  // rest then fails with EPIPE instead of ending the test.
   (void)::signal(SIGPIPE, SIG_IGN);
 
   const char *tmp = std::getenv("TMPDIR");

@@ -74,7 +74,9 @@ struct Outcome {
 };
 
 // Runs the program as `s` says and waits for it, killing it after
-// `seconds`.
+// `seconds`. From the first run on the test process ignores SIGPIPE, so
+// that answers the program no longer reads fail to be written instead of
+// ending the test.
 Outcome run(const Setup &s, int seconds = 30);
 
 }  // namespace e2e::proc
