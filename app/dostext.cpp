@@ -1,5 +1,7 @@
 #include "app/dostext.h"
 
+#include <cerrno>
+
 namespace app {
 namespace {
 
@@ -7,33 +9,48 @@ constexpr int ctrl_z = 26;
 
 }  // namespace
 
-std::size_t rdpiece(char *buf, std::size_t size, std::FILE *in) {
+int FileBytes::get() {
+  const int c = std::fgetc(in_);
+  if (c == EOF && error_ == 0 && std::ferror(in_) != 0) error_ = errno != 0 ? errno : EIO;
+  return c;
+}
+
+void FileBytes::unget(int c) {
+  (void)std::ungetc(c, in_);
+}
+
+std::size_t rdpiece(char *buf, std::size_t size, Bytes &in) {
   if (size == 0) return 0;
   std::size_t n = 0;
   while (n + 1 < size) {
-    int c = std::fgetc(in);
+    int c = in.get();
     if (c == EOF) break;
     if (c == ctrl_z) {
-      (void)std::ungetc(c, in);
+      in.unget(c);
       break;
     }
     if (c == '\r') {
-      const int next = std::fgetc(in);
+      const int next = in.get();
       if (next == '\n') {
         c = next;
       } else if (next != EOF) {
-        (void)std::ungetc(next, in);
+        in.unget(next);
       }
     }
     buf[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }
   buf[n] = '\0';
-  if (std::ferror(in)) {
+  if (in.error() != 0) {
     buf[0] = '\0';
     return 0;
   }
   return n;
+}
+
+std::size_t rdpiece(char *buf, std::size_t size, std::FILE *in) {
+  FileBytes bytes(in);
+  return rdpiece(buf, size, bytes);
 }
 
 }  // namespace app

@@ -2,15 +2,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "app/beep.h"
 #include "app/dostext.h"
 #include "app/number.h"
+#include "app/output.h"
 #include "app/pitch.h"
 #include "app/table.h"
 #include "app/trim.h"
+#include "pc/file.h"
 
 namespace app {
 
@@ -23,9 +23,10 @@ constexpr std::size_t maxpiece = 80;  // most characters of text one read delive
 
 // Sounds the alarm tone, 440 Hz for 100 ms on the machine's speaker, after a
 // data-file message, which must be on the screen before the tone holds the
-// program.
+// program (and a failure to put it there noted before the tone's devices
+// change errno).
 void alarm() {
-  (void)std::fflush(stdout);
+  (void)flushok();
   beep(440, 100, pc::ports(), pc::clock());
 }
 
@@ -35,11 +36,12 @@ void passover(long line, const char *why, long &named) {
   if (line == named) return;
   named = line;
   std::printf("Line %ld of %s passed over: %s\n", line, datname, why);
+  (void)outok();  // before the next number's conversion can change errno
 }
 
 }  // namespace
 
-Load loadtab(std::FILE *data) {
+Load loadtab(Bytes &data) {
   bool indata = false;
   bool mm = false;
   long line = 1;   // the line of the file that the next piece comes from
@@ -89,28 +91,43 @@ Load loadtab(std::FILE *data) {
       }
     }
   }
-  return Load::read;
+  return data.error() != 0 ? Load::failed : Load::read;
+}
+
+Load loadtab(std::FILE *data) {
+  FileBytes bytes(data);
+  return loadtab(bytes);
 }
 
 std::uint8_t rdtab() {
-  // A directory opens on some systems and then reads as an error; it is no
-  // data file either way.
-  std::error_code ec;
-  std::FILE *data =
-      std::filesystem::is_directory(datname, ec) ? nullptr : std::fopen(datname, "rb");
+  pc::Opened how = pc::Opened::failed;
+  std::FILE *data = pc::openreg(datname, how);
   if (data == nullptr) {
-    std::printf("FAILED TO OPEN DATA FILE: %s\n", datname);
+    if (how == pc::Opened::special) {
+      std::printf("FAILED TO OPEN DATA FILE: %s (not a regular file)\n", datname);
+    } else {
+      std::printf("FAILED TO OPEN DATA FILE: %s\n", datname);
+    }
     alarm();
     return 1;
   }
 
-  if (loadtab(data) == Load::overflow) {
+  FileBytes bytes(data);
+  const Load load = loadtab(bytes);
+  if (load == Load::overflow) {
     std::printf("More than maximum (%d) data items in data file\n", maxtab);
     alarm();
     (void)std::fclose(data);
-    std::exit(1);
+    std::exit(finish(1));
   }
   (void)std::fclose(data);
+  if (load == Load::failed) {
+    // Part of a table would give a best pair of part of the user's threads.
+    nthtab = 0;
+    std::printf("FAILED TO READ DATA FILE: %s (%s)\n", datname, std::strerror(bytes.error()));
+    alarm();
+    return 1;
+  }
 
   if (nthtab > 0) std::printf("%.4lf\n", thtab[nthtab - 1]);
   // Ascending. Equal values are equal doubles (the table holds no NaN), so

@@ -1,9 +1,12 @@
 #include "app/run.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
+#include "app/output.h"
 #include "app/pitch.h"
 #include "app/search.h"
 #include "app/table.h"
@@ -84,6 +87,23 @@ void travel() {
   std::printf("Minimum distance between nuts = %.3lf in\n", (turns() / fpitch).to_double());
 }
 
+// Asks one question through vin. Returns false when the run must end:
+// standard output failed, before the prompt or in it (an answer to a
+// question never seen is no answer), or standard input failed, which it
+// says on standard error.
+bool ask(const char *label, double *var, double def, const char *units) {
+  if (!flushok()) return false;
+  tio::vin(label, var, "lf", def, units);
+  if (!outok()) return false;
+  if (std::ferror(stdin) != 0) {
+    const int err = errno;
+    (void)flushok();  // what came before the error goes out first
+    (void)std::fprintf(stderr, "diffthread: cannot read the input: %s\n", std::strerror(err));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int run() {
@@ -91,15 +111,17 @@ int run() {
 
   std::puts("DIFFERENTIAL THREAD CALCULATIONS\n");
   std::printf("\nNumber of data items read = %d\n\n", nthtab);
-  tio::vin("Desired effective pitch of differential thread", &epitch, "lf", 100.0, "tpi");
+  if (!ask("Desired effective pitch of differential thread", &epitch, 100.0, "tpi")) return 1;
   directcut();
   bestmatch();
 
-  tio::vin("Pitch of coarse thread", &cpitch, "lf", cpitch, "tpi");
-  tio::vin("Pitch of fine thread", &fpitch, "lf", fpitch, "tpi");
-  tio::vin("Thickness of coarse (fixed) nut", &cnut, "lf", 0.375, "in");
-  tio::vin("Thickness of fine (movable) nut", &fnut, "lf", 0.25, "in");
-  tio::vin("Desired motion of movable nut", &dmotion, "lf", 0.25, "in");
+  if (!ask("Pitch of coarse thread", &cpitch, cpitch, "tpi") ||
+      !ask("Pitch of fine thread", &fpitch, fpitch, "tpi") ||
+      !ask("Thickness of coarse (fixed) nut", &cnut, 0.375, "in") ||
+      !ask("Thickness of fine (movable) nut", &fnut, 0.25, "in") ||
+      !ask("Desired motion of movable nut", &dmotion, 0.25, "in")) {
+    return 1;
+  }
 
   order();
   if (!setepitch()) {

@@ -9,10 +9,13 @@ namespace app {
 // asks for the pair and the nut data (the best pair offered as defaults),
 // and writes the travel report, all on standard output, reading the answers
 // from standard input. Returns the exit status: 0 after the travel report;
-// 1 when the data file cannot be opened, or when the confirmed pitches are
-// equal, either is 0 or they give no finite effective pitch, after one line
-// saying so. When the data file holds too many values the program ends
-// inside the load, with status 1.
+// 1 when the data file cannot be opened or read, or when the confirmed
+// pitches are equal, either is 0 or they give no finite effective pitch,
+// after one line saying so. Returns 1 at once, before the next question,
+// when standard output has failed (noted for finish, which reports it) or
+// after a read error on standard input, after "diffthread: cannot read the
+// input: <reason>" on standard error. When the data file holds too many
+// values the program ends inside the load, with status 1.
 int run();
 
 }  // namespace app

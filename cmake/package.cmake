@@ -16,6 +16,13 @@ console library that asks the program's questions, for CMake's
 find_package(tio).")
 set(CPACK_STRIP_FILES ON)
 
+# The changelog's newest entry names the version by hand, as the manual
+# page does; it must move with the project's.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog diffthread_changelog_top LIMIT_COUNT 1)
+if(NOT diffthread_changelog_top MATCHES "^diffthread \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog does not begin with version ${PROJECT_VERSION}: ${diffthread_changelog_top}")
+endif()
+
 if(NOT DEFINED CPACK_DEBIAN_PACKAGE_MAINTAINER)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER
     "diffthread maintainers <maintainers@users.noreply.c-seed-fcce2635.example>")

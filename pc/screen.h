@@ -23,14 +23,32 @@ class Screen {
   virtual void clear(std::int16_t area) = 0;
 };
 
+// The control sequences that a screen on a terminal may write.
+enum class Sequences : std::uint8_t {
+  none,   // plain text only
+  plain,  // the attribute reset and the clear, no colour
+  colour  // all of them
+};
+
+// Chooses the sequences for an output from whether it is a terminal and
+// from the values of TERM and NO_COLOR (null when unset): none off a
+// terminal, or when TERM is unset, empty or "dumb", which means a terminal
+// that takes no control sequences; no colour when NO_COLOR is set to a
+// non-empty value, as that convention asks; all of them otherwise.
+Sequences sequences(Output out, const char *term, const char *no_color);
+
 // A screen on a terminal that understands the standard control sequences,
-// written to `out`. When `out` is Output::plain (a pipe, a file) every
-// operation writes nothing, so that the output stays plain text. Mode 3
-// resets the attributes; other modes have no terminal equivalent and are
-// ignored. Only a colour's low four bits count. Nothing is undone at exit.
+// written to `out`, as many of them as `allowed` lets it. With none (a
+// pipe, a file) every operation writes nothing, so that the output stays
+// plain text. Mode 3 resets the attributes; other modes have no terminal
+// equivalent and are ignored. Only a colour's low four bits count; without
+// colour the colours are not set. Nothing is undone at exit.
 class AnsiScreen final : public Screen {
  public:
-  AnsiScreen(std::FILE *out, Output kind) : out_(out), terminal_(kind == Output::terminal) {}
+  AnsiScreen(std::FILE *out, Sequences allowed) : out_(out), allowed_(allowed) {}
+  // All the sequences on a terminal, none elsewhere.
+  AnsiScreen(std::FILE *out, Output kind)
+      : AnsiScreen(out, kind == Output::terminal ? Sequences::colour : Sequences::none) {}
   void video_mode(std::int16_t mode) override;
   void background(std::int32_t colour) override;
   void text_colour(std::int16_t colour) override;
@@ -38,7 +56,7 @@ class AnsiScreen final : public Screen {
 
  private:
   std::FILE *out_;
-  bool terminal_;
+  Sequences allowed_;
 };
 
 // The screen that standard output shows.

@@ -1,5 +1,7 @@
 #include "pc/screen.h"
 
+#include <cstring>
+
 namespace pc {
 namespace {
 
@@ -26,20 +28,34 @@ int sgr(std::int32_t colour, int base) {
 
 }  // namespace
 
+Sequences sequences(Output out, const char *term, const char *no_color) {
+  if (out != Output::terminal || term == nullptr || *term == '\0' ||
+      std::strcmp(term, "dumb") == 0) {
+    return Sequences::none;
+  }
+  return no_color != nullptr && *no_color != '\0' ? Sequences::plain : Sequences::colour;
+}
+
+// The reset stays without colour: it brings back the terminal's own
+// colours where an earlier run left the yellow on green in force.
 void AnsiScreen::video_mode(std::int16_t mode) {
-  if (terminal_ && mode == 3) (void)std::fputs(reset_attributes, out_);
+  if (allowed_ != Sequences::none && mode == 3) (void)std::fputs(reset_attributes, out_);
 }
 
 void AnsiScreen::background(std::int32_t colour) {
-  if (terminal_) (void)std::fprintf(out_, set_colour, sgr(colour, bg_dark));
+  if (allowed_ == Sequences::colour) {
+    (void)std::fprintf(out_, set_colour, sgr(colour, bg_dark));
+  }
 }
 
 void AnsiScreen::text_colour(std::int16_t colour) {
-  if (terminal_) (void)std::fprintf(out_, set_colour, sgr(colour, fg_dark));
+  if (allowed_ == Sequences::colour) {
+    (void)std::fprintf(out_, set_colour, sgr(colour, fg_dark));
+  }
 }
 
 void AnsiScreen::clear(std::int16_t /*area*/) {
-  if (terminal_) {
+  if (allowed_ != Sequences::none) {
     (void)std::fputs(clear_and_home, out_);
     (void)std::fflush(out_);
   }

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dostext.h"
+#include "failing_bytes.h"
 
 namespace {
 
@@ -101,6 +103,42 @@ TEST(Rdpiece, NulIsStoredAndEndsTheText) {
   EXPECT_EQ(app::rdpiece(buf, 81, f), 3u);
   EXPECT_STREQ(buf, "ab\n");
   std::fclose(f);
+}
+
+// A read error is no piece: the pieces before it come whole, the one it cuts
+// short is dropped, and every read from then on gives nothing.
+TEST(Rdpiece, ReadErrorEndsThePieces) {
+  const Row cases[] = {
+      {"at the start", "", {}},
+      {"after whole lines", "a\nb\r\n", {"a\n", "b\n"}},
+      {"within a line", "a\n12", {"a\n"}},
+      {"after a carriage return", "a\n1\r", {"a\n"}},
+      {"within a long line", x80 + "1", {x80}},
+  };
+  for (const Row &r : cases) {
+    SCOPED_TRACE(r.name);
+    fakes::FailingBytes in(r.bytes, EIO);
+    Pieces got;
+    char buf[82];
+    for (std::size_t n; (n = app::rdpiece(buf, 81, in)) != 0;) got.emplace_back(buf, n);
+    EXPECT_EQ(got, r.expected);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(in.error(), EIO);
+    EXPECT_EQ(app::rdpiece(buf, 81, in), 0u);
+  }
+}
+
+// A stream's bytes keep the errno of the read that failed: a directory
+// opens as a stream on POSIX, and its first read fails.
+TEST(FileBytes, KeepsTheErrnoOfTheFailedRead) {
+  std::FILE *dir = std::fopen(".", "rb");
+  ASSERT_NE(dir, nullptr);
+  app::FileBytes in(dir);
+  EXPECT_EQ(in.error(), 0);
+  EXPECT_EQ(in.get(), EOF);
+  errno = 0;
+  EXPECT_EQ(in.error(), EISDIR);
+  std::fclose(dir);
 }
 
 }  // namespace

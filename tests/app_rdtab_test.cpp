@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "app/table.h"
 #include "capture.h"
+#include "failing_bytes.h"
 #include "pc_fakes.h"
 
 namespace {
@@ -237,6 +239,36 @@ TEST(Loadtab, FourHundredAndFirstValueLineOverflows) {
     EXPECT_EQ(got.status, app::Load::overflow);
     EXPECT_EQ(got.values.size(), 400u);
     EXPECT_EQ(got.said, "");
+  }
+}
+
+// A read error in the middle of the file is no end of it: loadtab stops
+// there and says so, whatever came before.
+TEST(Loadtab, ReadErrorIsNoEndOfTheFile) {
+  std::string twelve = "STARTOFDATA\n";
+  for (int k = 1; k <= 12; ++k) twelve += std::to_string(k) + (k == 6 ? "\nabc\n" : "\n");
+  const std::size_t middle = twelve.find("7\n");
+  struct Case {
+    const char *name;
+    std::string before;  // the bytes read before the error
+    std::string said;
+  };
+  const Case cases[] = {
+      {"in the middle of the values", twelve.substr(0, middle),
+       "Line 8 of VARNOSKE.DAT passed over: no number\n"},
+      {"within a value line", twelve.substr(0, middle + 1),
+       "Line 8 of VARNOSKE.DAT passed over: no number\n"},
+      {"before the start marker", "Screw-cutting gear\n", ""},
+      {"at the first byte", "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::FailingBytes data(c.before, EIO);
+    app::Load status = app::Load::read;
+    const std::string said = testing_support::capture_stdout([&] { status = app::loadtab(data); });
+    EXPECT_EQ(status, app::Load::failed);
+    EXPECT_EQ(data.error(), EIO);
+    EXPECT_EQ(said, c.said);
   }
 }
 

@@ -8,12 +8,12 @@
 namespace {
 
 // Runs `body` on an AnsiScreen writing into a scratch file and returns
-// what it wrote.
-template <typename Body>
-std::string written(pc::Output kind, Body body) {
+// what it wrote; `allowed` is its Output, or its Sequences.
+template <typename Allowed, typename Body>
+std::string written(Allowed allowed, Body body) {
   std::FILE *out = std::tmpfile();
   EXPECT_NE(out, nullptr);
-  pc::AnsiScreen screen(out, kind);
+  pc::AnsiScreen screen(out, allowed);
   body(screen);
   std::fflush(out);
   std::rewind(out);
@@ -51,6 +51,42 @@ TEST(AnsiScreen, OnlyModeThreeHasATerminalEquivalent) {
                       s.video_mode(19);
                     }),
             "");
+}
+
+TEST(AnsiScreen, WithoutColourOnlyResetsAndClears) {
+  EXPECT_EQ(written(pc::Sequences::plain, setup), "\x1b[0m\x1b[2J\x1b[H");
+  EXPECT_EQ(written(pc::Sequences::none, setup), "");
+}
+
+TEST(Sequences, FollowTheTerminalTermAndNoColor) {
+  using pc::Sequences;
+  struct Row {
+    bool terminal;
+    const char *term;
+    const char *no_color;
+    Sequences expected;
+  };
+  const Row rows[] = {
+      {true, "xterm", nullptr, Sequences::colour},
+      {true, "linux", "", Sequences::colour},  // an empty NO_COLOR does not count
+      {true, "xterm", "1", Sequences::plain},
+      {true, "vt100", "no", Sequences::plain},
+      {true, nullptr, nullptr, Sequences::none},
+      {true, "", nullptr, Sequences::none},
+      {true, "dumb", nullptr, Sequences::none},
+      {true, "dumb", "1", Sequences::none},
+      {true, "dumb-ish", nullptr, Sequences::colour},
+      {false, "xterm", nullptr, Sequences::none},
+      {false, "xterm", "1", Sequences::none},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::string(r.terminal ? "terminal" : "no terminal") +
+                 ", TERM=" + (r.term != nullptr ? r.term : "(unset)") +
+                 ", NO_COLOR=" + (r.no_color != nullptr ? r.no_color : "(unset)"));
+    EXPECT_EQ(
+        pc::sequences(r.terminal ? pc::Output::terminal : pc::Output::plain, r.term, r.no_color),
+        r.expected);
+  }
 }
 
 // The PC palette in its order against the terminal's colour numbers.

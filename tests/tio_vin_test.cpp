@@ -1,11 +1,17 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "capture.h"
 #include "tio/tio.h"
@@ -157,6 +163,114 @@ TEST(Vin, LongAnswersAreTakenWhole) {
   EXPECT_EQ(v, 7);
   capture_stdout([&] { tio::vin("Value", &v, "lf", 1, ""); });
   EXPECT_EQ(v, 3);
+}
+
+// At most 64 KiB of an answer are kept: a digit beyond them is dropped, and
+// a number's leading blanks are skipped before the count begins.
+TEST(Vin, KeepsAtMost64KiBOfAnAnswer) {
+  constexpr std::size_t kept = 64 * 1024;
+  struct Row {
+    const char *name;
+    std::string answer;
+    double stored;
+  };
+  const Row rows[] = {
+      {"last digit kept", std::string(kept - 1, '0') + "7", 7},
+      {"first digit dropped", std::string(kept, '0') + "7", 0},
+      {"blanks not counted", std::string(3 * kept, ' ') + std::string(kept - 1, '0') + "7", 7},
+      {"tabs and carriage returns not counted", std::string(kept, '\t') + "\r\r7", 7},
+      {"no number after the blanks", std::string(kept + 1, ' '), 100},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    double v = -1;
+    ask(v, "lf", 100, r.answer + "\n4\n");
+    EXPECT_EQ(v, r.stored);
+    // The rest of the line is gone: the next answer is the next line.
+    capture_stdout([&] { tio::vin("Value", &v, "lf", 100, ""); });
+    EXPECT_EQ(v, 4);
+  }
+  // Characters and strings keep their leading blanks.
+  std::int8_t c = 0;
+  ask(c, "c", 121, std::string(kept, ' ') + "q\n");
+  EXPECT_EQ(c, ' ');
+  char text[40] = "old";
+  ask(text[0], "s", 0, "  new\n");
+  EXPECT_STREQ(text, "  new");
+}
+
+// Standard input read from `fd` (which it takes over) from now on.
+void stdin_from(int fd) {
+  ASSERT_NE(std::freopen("/dev/null", "rb", stdin), nullptr);
+  ASSERT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
+  ::close(fd);
+}
+
+// A read error ends the answer like the end of input, and is left for the
+// caller: stdin's error indicator and errno.
+TEST(Vin, ReadErrorIsLeftForTheCaller) {
+  double v = -1;
+  const int dir = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  stdin_from(dir);
+  errno = 0;
+  const std::string screen = capture_stdout([&] { tio::vin("Value", &v, "lf", 3, ""); });
+  const int err = errno;
+  EXPECT_EQ(screen, "Value [3] ? ");
+  EXPECT_EQ(v, 3);
+  EXPECT_NE(std::ferror(stdin), 0);
+  EXPECT_EQ(err, EISDIR);
+  std::clearerr(stdin);
+}
+
+// On a standard input left non-blocking, an answer that comes later is
+// waited for, not taken as the end of input.
+TEST(Vin, NonBlockingInputIsWaitedFor) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  ASSERT_EQ(::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK), 0);
+  stdin_from(pipe_fds[0]);
+  const int writer_fd = pipe_fds[1];
+  std::thread writer([writer_fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    (void)!::write(writer_fd, "12", 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    (void)!::write(writer_fd, ".5\n", 3);
+    ::close(writer_fd);
+  });
+  double v = -1;
+  capture_stdout([&] { tio::vin("Value", &v, "lf", 3, ""); });
+  writer.join();
+  EXPECT_EQ(v, 12.5);
+  EXPECT_EQ(std::ferror(stdin), 0);
+  // Then the writer's end is the end of input.
+  capture_stdout([&] { tio::vin("Value", &v, "lf", 3, ""); });
+  EXPECT_EQ(v, 3);
+  EXPECT_EQ(std::ferror(stdin), 0);
+}
+
+// A prompt that cannot be written is left for the caller too, with the
+// write's errno, though converting the answer may set errno again (1e999).
+TEST(Vin, WriteErrorIsLeftForTheCaller) {
+  feed_stdin("1e999\n");
+  ASSERT_EQ(std::fflush(stdout), 0);
+  const int saved = ::dup(STDOUT_FILENO);
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(saved, 0);
+  ASSERT_GE(full, 0);
+  ::dup2(full, STDOUT_FILENO);
+  ::close(full);
+  double v = -1;
+  errno = 0;
+  tio::vin("Value", &v, "lf", 3, "");
+  const int err = errno;
+  const bool failed = std::ferror(stdout) != 0;
+  std::clearerr(stdout);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(err, ENOSPC);
+  EXPECT_EQ(v, HUGE_VAL);
 }
 
 TEST(Vin, InvalidConversionReadsNothing) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -73,6 +74,13 @@ constexpr int maxwidth = 4096;
 // The letters that name a floating type in a conversion text; the first of
 // them there is the text's conversion letter.
 constexpr char float_letters[] = "eEfFgG";
+
+// After a read of `in` failed with errno `err`: when that was a read that
+// would have blocked (EAGAIN, EWOULDBLOCK on an input left non-blocking),
+// waits until `in` has input or its end and returns true, so that the read
+// can be made again; returns false for any other failure, and where the
+// system gives no way to wait. One implementation per operating system.
+bool waitinput(std::FILE *in, int err);
 
 // The conversion letter of a conversion text, or '\0' when there is none.
 char convletter(const char *conv);

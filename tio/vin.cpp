@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,14 +12,81 @@ namespace tio {
 namespace {
 
 constexpr std::size_t maxanswer = 39;  // characters a string answer keeps
+// Characters of an answer kept for its conversion, 64 KiB: many more digits
+// than any number needs, few enough that memory stays bounded.
+constexpr std::size_t maxkept = std::size_t{64} * 1024;
 
-// One whole line from standard input without its line end; the end of input
-// reads as an empty line. The prompt is flushed first so it is on screen.
-std::string readline() {
-  (void)std::fflush(stdout);
+// Whether an answer's leading blanks are dropped before it is kept: a
+// number's conversion skips them anyway, "%c" and a string take them.
+enum class Lead : std::uint8_t { keep, skip };
+
+// What one answer line left behind besides its text: the errno of a failed
+// flush of the prompt and of a failed read, 0 where that did not fail.
+struct Faults {
+  int write = 0;
+  int read = 0;
+};
+
+// The next byte of standard input, or EOF at its end and after a read
+// error, whose errno goes to `err`; the stream's error indicator then stays
+// set, for the caller to see. A read that would block, on a non-blocking
+// input, waits for input instead.
+int next(int &err) {
+  for (;;) {
+    const int c = std::getchar();
+    if (c != EOF || std::ferror(stdin) == 0) return c;
+    const int e = errno;
+    if (!detail::waitinput(stdin, e)) {
+      err = e;
+      return EOF;
+    }
+    std::clearerr(stdin);
+  }
+}
+
+// What drop reads past.
+enum class Past : std::uint8_t {
+  blanks,  // the blanks that a numeric conversion skips, but for the line end
+  rest     // everything up to the line end, which stays unread
+};
+
+// Reads and drops characters of standard input, through a suppressed scanf
+// scan set, which takes them at stdio's own speed, however many there are.
+// A read error ends it as in next; a read that would block waits.
+void drop(Past past, int &err) {
+  for (;;) {
+    if (past == Past::blanks) {
+      (void)std::scanf("%*[ \t\v\f\r]");
+    } else {
+      (void)std::scanf("%*[^\n]");
+    }
+    if (std::ferror(stdin) == 0) return;
+    const int e = errno;
+    if (!detail::waitinput(stdin, e)) {
+      err = e;
+      return;
+    }
+    std::clearerr(stdin);
+  }
+}
+
+// One line from standard input, read to its line end, which is not kept:
+// leading blanks dropped when `lead` says so, then at most maxkept
+// characters, the rest of the line read and dropped. The end of input ends
+// the line (an empty line when nothing came), and so does a read error,
+// whose errno goes to faults.read. The prompt is flushed first so it is on
+// screen; a failure of that goes to faults.write.
+std::string readline(Lead lead, Faults &faults) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) faults.write = errno;
+  if (lead == Lead::skip) drop(Past::blanks, faults.read);
   std::string line;
-  for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+  int c = faults.read == 0 ? next(faults.read) : EOF;
+  for (; c != EOF && c != '\n' && line.size() < maxkept; c = next(faults.read)) {
     line += static_cast<char>(c);
+  }
+  if (c != EOF && c != '\n') {
+    drop(Past::rest, faults.read);
+    if (faults.read == 0) (void)next(faults.read);  // the line end, or the end of input
   }
   return line;
 }
@@ -116,30 +184,36 @@ void vin(const char *label, void *var, const char *conv, double def, const char 
   std::printf("%s [", label);
   const std::string tail = *units != '\0' ? " " + std::string(units) + "] ? " : std::string("] ? ");
   const std::int8_t fc = cf(conv);
+  Faults faults;
 
   if (fc == fc_string) {
     auto *text = static_cast<char *>(var);
     std::printf("%s] ? ", text);
-    const std::string line = readline();
+    const std::string line = readline(Lead::keep, faults);
     const std::size_t n = std::strlen(line.c_str());
     if (n > 0) {
       const std::size_t kept = n < maxanswer ? n : maxanswer;
       std::memcpy(text, line.c_str(), kept);
       text[kept] = '\0';
     }
-    return;
-  }
-  if (fc < fc_char || fc > fc_double) {
+  } else if (fc < fc_char || fc > fc_double) {
     std::printf("VIN ERROR\n");
     return;
+  } else {
+    unsigned char shown[8] = {};
+    store_default(fc, shown, def);
+    vpr("", shown, conv);
+    std::printf("%s", tail.c_str());
+    const std::string line = readline(fc == fc_char ? Lead::keep : Lead::skip, faults);
+    if (!scan(fc, line.c_str(), var)) store_default(fc, var, def);
   }
-
-  unsigned char shown[8] = {};
-  store_default(fc, shown, def);
-  vpr("", shown, conv);
-  std::printf("%s", tail.c_str());
-  const std::string line = readline();
-  if (!scan(fc, line.c_str(), var)) store_default(fc, var, def);
+  // The conversions may have set errno since; the caller is owed the cause
+  // of the failure that its stream's error indicator shows.
+  if (faults.write != 0) {
+    errno = faults.write;
+  } else if (faults.read != 0) {
+    errno = faults.read;
+  }
 }
 
 }  // namespace tio

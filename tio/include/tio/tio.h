@@ -49,6 +49,16 @@ void vpr(const char *label, const void *value, const char *conv);
 // text; `var` must then have room for 40 bytes, and an answer is cut at 39
 // characters. An invalid text prints "cf ERROR" and "VIN ERROR", reads
 // nothing and leaves the variable alone.
+//
+// The answer is read to its line end however long it is, but memory stays
+// bounded: for a number the leading blanks are skipped without being kept,
+// and at most 64 KiB (65,536 characters) of the answer are kept for its
+// conversion; the rest of the line is read and dropped. A read that would
+// block, on a standard input left non-blocking, waits for input (POSIX).
+// Failures are left for the caller to check: a read error ends the answer
+// like the end of input, with stdin's error indicator set; a failed write
+// or flush of the prompt sets stdout's. Either way errno is left as the
+// failing call set it (the write's when both failed).
 void vin(const char *label, void *var, const char *conv, double def, const char *units);
 
 // Returns the fewest decimals, 0 to 9, with which the value at `value`

@@ -1,0 +1,24 @@
+#include <sys/stat.h>
+
+#include "pc/file.h"
+
+namespace pc {
+
+// Windows knows no FIFO or device by an ordinary file name, and its open
+// does not wait; what was opened is still looked at.
+std::FILE *openreg(const char *name, Opened &how) {
+  how = Opened::failed;
+  std::FILE *in = std::fopen(name, "rb");
+  if (in == nullptr) return nullptr;
+  struct _stat64 st {};
+  const bool looked = ::_fstat64(::_fileno(in), &st) == 0;
+  if (!looked || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    if (looked && (st.st_mode & _S_IFMT) != _S_IFDIR) how = Opened::special;
+    (void)std::fclose(in);
+    return nullptr;
+  }
+  how = Opened::file;
+  return in;
+}
+
+}  // namespace pc

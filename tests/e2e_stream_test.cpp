@@ -1,0 +1,296 @@
+// End to end on failing and unusual streams: output that cannot be written,
+// data files that cannot be read or are no files, answers that fail, wait or
+// never end, and the terminal's TERM and NO_COLOR. Each run must end with
+// the full report and status 0, or with status 1 and its message: never a
+// cut report with status 0, a signal or a hang.
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e_process.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DIFFTHREAD_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DIFFTHREAD_ASAN 1
+#endif
+#endif
+
+namespace {
+
+using e2e::proc::Chunk;
+using e2e::proc::Data;
+using e2e::proc::In;
+using e2e::proc::Out;
+using e2e::proc::Outcome;
+using e2e::proc::Setup;
+
+const std::string table_10_11_12 = "STARTOFDATA\n10\n11\n12\nENDOFDATA\n";
+const std::vector<Chunk> enters = {{"\n\n\n\n\n\n"}};
+
+// The whole run on the table 10, 11 and 12 with every default.
+const std::string every_default =
+    "12.0000\n"
+    "DIFFERENTIAL THREAD CALCULATIONS\n"
+    "\n"
+    "\n"
+    "Number of data items read = 3\n"
+    "\n"
+    "Desired effective pitch of differential thread [100 tpi] ? \n"
+    "Of available threads, best match to 100.000 tpi is:\n"
+    "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
+    "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
+    "with an effective pitch of 110.000 tpi\n"
+    "\n"
+    "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
+    "Thickness of coarse (fixed) nut [0.375 in] ? "
+    "Thickness of fine (movable) nut [0.25 in] ? "
+    "Desired motion of movable nut [0.25 in] ? "
+    "\n"
+    "Effective pitch = 110.000 tpi\n"
+    "Motion for one revolution = 0.00909 in\n"
+    "Total turns to obtain desired motion = 27.500\n"
+    "Minimum length of coarse thread needed = 3.125 in\n"
+    "Minimum length of fine thread needed = 2.750 in\n"
+    "Maximum distance between nuts = 2.750 in\n"
+    "Minimum distance between nuts = 2.500 in\n";
+
+// The text up to the first prompt, where an unanswerable run stops.
+const std::string first_prompt = every_default.substr(0, every_default.find('?') + 2);
+
+// The same table, 40 tpi asked for, every other default taken.
+const std::string forty =
+    "12.0000\n"
+    "DIFFERENTIAL THREAD CALCULATIONS\n"
+    "\n"
+    "\n"
+    "Number of data items read = 3\n"
+    "\n"
+    "Desired effective pitch of differential thread [100 tpi] ? \n"
+    "Of available threads, best match to 40.000 tpi is:\n"
+    "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
+    "Fine thread = 12.000 tpi = 2.117 mm/thrd\n"
+    "with an effective pitch of 60.000 tpi\n"
+    "\n"
+    "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [12 tpi] ? "
+    "Thickness of coarse (fixed) nut [0.375 in] ? "
+    "Thickness of fine (movable) nut [0.25 in] ? "
+    "Desired motion of movable nut [0.25 in] ? "
+    "\n"
+    "Effective pitch = 60.000 tpi\n"
+    "Motion for one revolution = 0.01667 in\n"
+    "Total turns to obtain desired motion = 15.000\n"
+    "Minimum length of coarse thread needed = 1.875 in\n"
+    "Minimum length of fine thread needed = 1.500 in\n"
+    "Maximum distance between nuts = 1.500 in\n"
+    "Minimum distance between nuts = 1.250 in\n";
+
+// A data file whose passed-over lines make about 240 KiB of output.
+std::string many_bad_lines() {
+  std::string file = table_10_11_12.substr(0, table_10_11_12.find("ENDOFDATA"));
+  for (int k = 0; k < 5000; ++k) file += "abc\n";
+  return file;
+}
+
+struct Case {
+  const char *name;
+  Setup setup;
+  int status;
+  std::string out;  // compared where Setup::out lets it be seen
+  std::string err;
+  int signal = 0;
+};
+
+void PrintTo(const Case &c, std::ostream *os) {
+  *os << c.name;
+}
+
+std::string name(const ::testing::TestParamInfo<Case> &info) {
+  return info.param.name;
+}
+
+bool output_seen(Out out) {
+  return out == Out::pipe || out == Out::terminal || out == Out::file;
+}
+
+class Streams : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Streams, EndWithTheReportOrStatusOneAndItsMessage) {
+  const Case &c = GetParam();
+  if (const char *cmd = std::getenv("DIFFTHREAD_CMD"); cmd != nullptr && *cmd != '\0') {
+    GTEST_SKIP() << "the streams are arranged for the POSIX program only";
+  }
+#ifdef DIFFTHREAD_ASAN
+  if (c.setup.address_space != RLIM_INFINITY) {
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space for its shadow "
+                    "memory, so a program built with it cannot start under an address-space limit";
+  }
+#endif
+  const Outcome r = e2e::proc::run(c.setup);
+  ASSERT_EQ(r.fault, "");
+  ASSERT_FALSE(r.hung) << "the program did not end";
+  EXPECT_EQ(r.signal, c.signal) << strsignal(r.signal);
+  EXPECT_EQ(r.status, c.signal == 0 ? c.status : -1);
+  EXPECT_EQ(r.err, c.err);
+  if (output_seen(c.setup.out)) {
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+// Output that cannot be written, whichever way: status 1, one line on
+// standard error naming the reason, and SIGPIPE still ends the program
+// where it is not ignored.
+std::string cannot_write(int err) {
+  return std::string("diffthread: cannot write the output: ") + std::strerror(err) + "\n";
+}
+
+Setup output(Out out) {
+  Setup s;
+  s.file = table_10_11_12;
+  s.answers = enters;
+  s.out = out;
+  return s;
+}
+
+Setup with_limit(Setup s, rlim_t file_size) {
+  s.file_size = file_size;
+  s.ignored = {SIGXFSZ};
+  return s;
+}
+
+Setup ignoring(Setup s, int sig) {
+  s.ignored = {sig};
+  return s;
+}
+
+Setup with_data(Setup s, std::string file) {
+  s.file = std::move(file);
+  return s;
+}
+
+Setup with_answers(Setup s, std::vector<Chunk> answers) {
+  s.answers = std::move(answers);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, Streams,
+    ::testing::Values(
+        Case{"read_to_its_end", output(Out::pipe), 0, every_default, ""},
+        Case{"dev_full", output(Out::full), 1, "", cannot_write(ENOSPC)},
+        // The text before the first prompt fits, the prompt does not; then
+        // converting the answer 1e999 sets errno to ERANGE.
+        Case{"file_size_limit_at_the_prompt",
+             with_answers(with_limit(output(Out::file), first_prompt.find("Desired")),
+                          {{"1e999\n\n\n\n\n\n"}}),
+             1, first_prompt.substr(0, first_prompt.find("Desired")), cannot_write(EFBIG)},
+        // No question is asked, and no answer waited for, once output fails.
+        Case{"dev_full_answers_never_come",
+             with_answers(output(Out::full), {{"\n\n\n\n\n\n", 1, 60000}}), 1, "",
+             cannot_write(ENOSPC)},
+        Case{"closed_descriptor", output(Out::closed), 1, "", cannot_write(EBADF)},
+        Case{"reader_gone_sigpipe_ignored", ignoring(output(Out::gone), SIGPIPE), 1, "",
+             cannot_write(EPIPE)},
+        Case{"reader_gone", output(Out::gone), -1, "", "", SIGPIPE},
+        Case{"file_size_limit", with_limit(output(Out::file), 100), 1, every_default.substr(0, 100),
+             cannot_write(EFBIG)},
+        // Everything up to the last prompt fits; only the final flush fails.
+        Case{"file_size_limit_at_the_final_flush",
+             with_limit(output(Out::file), every_default.find("\nEffective pitch")), 1,
+             every_default.substr(0, every_default.find("\nEffective pitch")), cannot_write(EFBIG)},
+        Case{"unread_nonblocking_pipe", with_data(output(Out::unread), many_bad_lines()), 1, "",
+             cannot_write(EAGAIN)},
+        Case{"hung_up_terminal", output(Out::hungup), 1, "", cannot_write(EIO)}),
+    name);
+
+// Data files that are no regular file, or whose reading fails: the one line
+// that says so, status 1, nothing of a table, and no wait.
+Setup data(Data kind, std::string link = "") {
+  Setup s;
+  s.data = kind;
+  s.file = std::move(link);
+  s.answers = enters;
+  return s;
+}
+
+const std::string not_regular = "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFile, Streams,
+    ::testing::Values(Case{"fifo", data(Data::fifo), 1, not_regular, ""},
+                      Case{"link_to_dev_zero", data(Data::link, "/dev/zero"), 1, not_regular, ""},
+                      Case{"socket", data(Data::socket), 1, not_regular, ""},
+                      // Reads of a process's memory at address 0 fail with EIO.
+                      Case{"read_error", data(Data::link, "/proc/self/mem"), 1,
+                           "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n", ""}),
+    name);
+
+// Answers that fail, come late or never end.
+Setup answers(In in, std::vector<Chunk> chunks) {
+  Setup s;
+  s.file = table_10_11_12;
+  s.in = in;
+  s.answers = std::move(chunks);
+  return s;
+}
+
+// 300 MB of one answer line: 150 MB of blanks before the number, 150 MB of
+// remark after it.
+const std::vector<Chunk> endless_forty = {{std::string(1 << 16, ' '), 150 << 4},
+                                          {"40"},
+                                          {std::string(1 << 16, 'x'), 150 << 4},
+                                          {"\n\n\n\n\n\n"}};
+
+Setup limited(Setup s, rlim_t address_space) {
+  s.address_space = address_space;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Streams,
+    ::testing::Values(
+        Case{"directory", answers(In::directory, {}), 1, first_prompt,
+             "diffthread: cannot read the input: Is a directory\n"},
+        Case{"nonblocking_answers_come_later",
+             answers(In::nonblocking,
+                     {{"4", 1, 200}, {"0\n", 1, 200}, {"\n\n", 1, 200}, {"\n\n\n", 1, 200}}),
+             0, forty, ""},
+        Case{"300_mb_line_under_200_mb",
+             limited(answers(In::pipe, endless_forty), rlim_t{200} << 20), 0, forty, ""}),
+    name);
+
+// The missing-file run on a terminal: the screen's set-up, the message and
+// the bell, by TERM and NO_COLOR.
+Setup terminal(std::vector<std::string> env) {
+  Setup s;
+  s.data = Data::none;
+  s.out = Out::terminal;
+  s.env = std::move(env);
+  return s;
+}
+
+const std::string missing = "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n\a";
+const std::string colours = "\x1b[0m\x1b[42m\x1b[93m\x1b[2J\x1b[H";
+const std::string plain = "\x1b[0m\x1b[2J\x1b[H";
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, Streams,
+    ::testing::Values(
+        Case{"xterm", terminal({"TERM=xterm"}), 1, colours + missing, ""},
+        Case{"empty_no_color", terminal({"TERM=xterm", "NO_COLOR="}), 1, colours + missing, ""},
+        Case{"no_color", terminal({"TERM=xterm", "NO_COLOR=1"}), 1, plain + missing, ""},
+        Case{"dumb", terminal({"TERM=dumb"}), 1, missing, ""},
+        Case{"dumb_no_color", terminal({"TERM=dumb", "NO_COLOR=1"}), 1, missing, ""},
+        Case{"term_unset", terminal({}), 1, missing, ""}),
+    name);
+
+}  // namespace
