@@ -10,6 +10,8 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <string>
+#include <type_traits>
 
 #include "pc/extended_soft.h"
 #if DIFFTHREAD_LONG_DOUBLE_IS_X87
@@ -122,7 +124,13 @@ using Implementations = ::testing::Types<pc::SoftExtended, pc::X87Extended>;
 #else
 using Implementations = ::testing::Types<pc::SoftExtended>;
 #endif
-TYPED_TEST_SUITE(ExtendedKnown, Implementations);
+struct ImplementationName {
+  template <typename T>
+  static std::string GetName(int) {
+    return std::is_same<T, pc::SoftExtended>::value ? "Soft" : "X87";
+  }
+};
+TYPED_TEST_SUITE(ExtendedKnown, Implementations, ImplementationName);
 
 TYPED_TEST(ExtendedKnown, ArithmeticRoundsAsTheX87) {
   const struct {
