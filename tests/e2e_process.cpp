@@ -15,6 +15,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "capture.h"
 
@@ -130,7 +133,7 @@ std::vector<std::string> environment(const std::vector<std::string> &extra) {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::execve(DIFFTHREAD_EXE, argv, envp);
+  ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
 
@@ -221,8 +224,14 @@ Outcome run(const Setup &s, int seconds) {
   std::vector<char *> envp;
   for (std::string &e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string program = DIFFTHREAD_EXE;
-  char *argv[] = {program.data(), nullptr};
+  // A cross build's program starts under the build's emulator.
+  std::vector<std::string> words;
+  std::istringstream launcher(DIFFTHREAD_LAUNCHER);
+  for (std::string w; launcher >> w;) words.push_back(w);
+  words.emplace_back(DIFFTHREAD_EXE);
+  std::vector<char *> argv;
+  for (std::string &w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   const std::string dir = cwd.string();
 
   const pid_t pid = ::fork();
@@ -232,7 +241,8 @@ Outcome run(const Setup &s, int seconds) {
     return o;
   }
   if (pid == 0) {
-    start(dir.c_str(), in_child.get(), out_child.get(), err_child.get(), s, argv, envp.data());
+    start(dir.c_str(), in_child.get(), out_child.get(), err_child.get(), s, argv.data(),
+          envp.data());
   }
   in_child.reset();
   out_child.reset();
