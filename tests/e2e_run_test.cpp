@@ -106,6 +106,16 @@ const Row rows[] = {
     // manual page shows), and the README's session with a motion of 0.5 in.
     {"example_file", Data::file, example_file, enters, 0},
     {"example_file_half_inch_motion", Data::file, example_file, "\n\n\n\n\n0.5\n", 0},
+    // The coarsest thread of the file is cut directly too.
+    {"direct_cut_of_the_first_thread", Data::file, example_file, "4\n\n\n\n\n\n", 0},
+    // Exact ties at the third decimal, which only the extended rounding of
+    // each report value decides: a plain double computation prints 0.813,
+    // 0.813 and 0.563; 19.607; 55.563; 18.812.
+    {"tie_rounding_4_5_and_6_5", Data::file, example_file, "\n4.5\n6.5\n\n\n\n", 0},
+    {"tie_rounding_turns", Data::file, example_file, "\n5.5\n11.5\n\n\n1.86\n", 0},
+    {"tie_rounding_mm_pitch", Data::file, "STARTOFDATA\n28\nmm\n0.45\n", "55.5625\n\n\n\n\n\n",
+     0},
+    {"tie_rounding_3_5_and_4_3", Data::file, "STARTOFDATA\n3.5\n4.3\n", enters, 0},
     {"missing_file", Data::none, "", enters, 1},
     {"directory_in_place_of_the_file", Data::directory, "", enters, 1},
 

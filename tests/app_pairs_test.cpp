@@ -1,0 +1,73 @@
+// The travel report of every pair of the example data file, every other
+// answer the default, against one expected file: the report's digits at
+// exact ties at the third decimal depend on each value being carried in
+// extended and rounded once, and on no machine may they differ.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/run.h"
+#include "app/table.h"
+#include "capture.h"
+#include "golden.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::capture_stdout;
+
+// A pitch as an answer that reads back as the same double.
+std::string typed(double pitch) {
+  char text[40];
+  (void)std::snprintf(text, sizeof text, "%.17g", pitch);
+  return text;
+}
+
+// The numbers of the travel report's seven lines, in order, on one line.
+std::string figures(const std::string &report) {
+  std::string line;
+  const std::size_t start = report.find("\nEffective pitch = ");
+  if (start == std::string::npos) return "no report";
+  for (std::size_t at = report.find(" = ", start); at != std::string::npos;
+       at = report.find(" = ", at + 1)) {
+    const std::size_t from = at + 3;
+    const std::size_t to = report.find_first_of(" \n", from);
+    line += (line.empty() ? "" : " ") + report.substr(from, to - from);
+  }
+  return line;
+}
+
+TEST(EveryPair, OfTheExampleFileHasItsTravelReport) {
+  const fs::path home = fs::current_path();
+  const fs::path dir =
+      fs::temp_directory_path() / ("diffthread-pairs-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(testing_support::source_file("examples/VARNOSKE.DAT"), dir / "VARNOSKE.DAT",
+                fs::copy_options::overwrite_existing);
+  fs::current_path(dir);
+
+  capture_stdout([] { (void)app::rdtab(); });
+  const std::int16_t n = app::nthtab;
+  double tab[app::maxtab];
+  for (std::int16_t k = 0; k < n; ++k) tab[k] = app::thtab[k];
+
+  std::string all;
+  for (std::int16_t i = 0; i < n; ++i) {
+    for (std::int16_t j = static_cast<std::int16_t>(i + 1); j < n; ++j) {
+      if (tab[i] == tab[j]) continue;
+      testing_support::feed_stdin("\n" + typed(tab[i]) + "\n" + typed(tab[j]) + "\n\n\n\n");
+      int status = -1;
+      const std::string out = capture_stdout([&] { status = app::run(); });
+      all += typed(tab[i]) + " " + typed(tab[j]) + ": " + figures(out) + " status " +
+             std::to_string(status) + "\n";
+    }
+  }
+  fs::current_path(home);
+  fs::remove_all(dir);
+  testing_support::expect_golden("tests/e2e/example_file_every_pair.out", all);
+}
+
+}  // namespace
