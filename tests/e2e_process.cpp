@@ -137,6 +137,11 @@ std::vector<std::string> environment(const std::vector<std::string> &extra) {
   ::_exit(127);
 }
 
+// True when `out` ends with `text`.
+bool shows(const std::string &out, const std::string &text) {
+  return out.size() >= text.size() && out.compare(out.size() - text.size(), text.size(), text) == 0;
+}
+
 // Where the writing of the answers stands. Every chunk has bytes and is
 // written at least once.
 struct Answers {
@@ -271,7 +276,8 @@ Outcome run(const Setup &s, int seconds) {
     pollfd fds[2] = {};
     nfds_t n = 0;
     if (out_reader.open()) fds[n++] = {out_reader.get(), POLLIN, 0};
-    const bool writing = in_writer.open() && now >= answers.due;
+    const bool writing = in_writer.open() && now >= answers.due &&
+                         (answers.chunk >= s.cues.size() || shows(o.out, s.cues[answers.chunk]));
     if (writing) fds[n++] = {in_writer.get(), POLLOUT, 0};
     (void)::poll(fds, n, 10);
     if (out_reader.open() && fds[0].revents != 0) {

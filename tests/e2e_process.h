@@ -55,6 +55,9 @@ struct Setup {
   std::string file;  // the data file's bytes, or a link's target
   In in = In::pipe;
   std::vector<Chunk> answers;  // standard input ends after them
+  // Where given, answers[k] is written only once the program's output so
+  // far ends with cues[k], as a user answers only what the screen shows.
+  std::vector<std::string> cues;
   Out out = Out::pipe;
   // NAME=value settings over the test's own environment, from which TERM
   // and NO_COLOR are taken out first.

@@ -84,6 +84,7 @@ const Row rows[] = {
     // in the wrong order, and gets the report for 2 with 4.
     {"reversed_pair_typed", Data::file, table_2_4_8, "\n4\n2\n\n\n\n", 0},
     {"desired_pitch_zero", Data::file, table_10_11_12, "0\n\n\n\n\n\n", 0},
+    {"desired_pitch_forty", Data::file, table_10_11_12, "40\n\n\n\n\n\n", 0},
     // Far beyond any lathe, but the digits show the rounding: the
     // effective pitch is rounded to double once, from the extended
     // difference of the reciprocals; rounding the difference first

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "capture.h"
 #include "e2e_process.h"
+#include "golden.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DIFFTHREAD_ASAN 1
@@ -37,62 +39,15 @@ using e2e::proc::Setup;
 const std::string table_10_11_12 = "STARTOFDATA\n10\n11\n12\nENDOFDATA\n";
 const std::vector<Chunk> enters = {{"\n\n\n\n\n\n"}};
 
-// The whole run on the table 10, 11 and 12 with every default.
-const std::string every_default =
-    "12.0000\n"
-    "DIFFERENTIAL THREAD CALCULATIONS\n"
-    "\n"
-    "\n"
-    "Number of data items read = 3\n"
-    "\n"
-    "Desired effective pitch of differential thread [100 tpi] ? \n"
-    "Of available threads, best match to 100.000 tpi is:\n"
-    "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
-    "Fine thread = 11.000 tpi = 2.309 mm/thrd\n"
-    "with an effective pitch of 110.000 tpi\n"
-    "\n"
-    "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [11 tpi] ? "
-    "Thickness of coarse (fixed) nut [0.375 in] ? "
-    "Thickness of fine (movable) nut [0.25 in] ? "
-    "Desired motion of movable nut [0.25 in] ? "
-    "\n"
-    "Effective pitch = 110.000 tpi\n"
-    "Motion for one revolution = 0.00909 in\n"
-    "Total turns to obtain desired motion = 27.500\n"
-    "Minimum length of coarse thread needed = 3.125 in\n"
-    "Minimum length of fine thread needed = 2.750 in\n"
-    "Maximum distance between nuts = 2.750 in\n"
-    "Minimum distance between nuts = 2.500 in\n";
+// The whole runs on the table 10, 11 and 12 with every default, and with
+// 40 tpi asked for, as the end-to-end table expects them.
+const std::string every_default = testing_support::read_file(
+    testing_support::source_file("tests/e2e/every_default_10_11_12.out"));
+const std::string forty =
+    testing_support::read_file(testing_support::source_file("tests/e2e/desired_pitch_forty.out"));
 
 // The text up to the first prompt, where an unanswerable run stops.
 const std::string first_prompt = every_default.substr(0, every_default.find('?') + 2);
-
-// The same table, 40 tpi asked for, every other default taken.
-const std::string forty =
-    "12.0000\n"
-    "DIFFERENTIAL THREAD CALCULATIONS\n"
-    "\n"
-    "\n"
-    "Number of data items read = 3\n"
-    "\n"
-    "Desired effective pitch of differential thread [100 tpi] ? \n"
-    "Of available threads, best match to 40.000 tpi is:\n"
-    "Coarse thread = 10.000 tpi = 2.540 mm/thrd\n"
-    "Fine thread = 12.000 tpi = 2.117 mm/thrd\n"
-    "with an effective pitch of 60.000 tpi\n"
-    "\n"
-    "Pitch of coarse thread [10 tpi] ? Pitch of fine thread [12 tpi] ? "
-    "Thickness of coarse (fixed) nut [0.375 in] ? "
-    "Thickness of fine (movable) nut [0.25 in] ? "
-    "Desired motion of movable nut [0.25 in] ? "
-    "\n"
-    "Effective pitch = 60.000 tpi\n"
-    "Motion for one revolution = 0.01667 in\n"
-    "Total turns to obtain desired motion = 15.000\n"
-    "Minimum length of coarse thread needed = 1.875 in\n"
-    "Minimum length of fine thread needed = 1.500 in\n"
-    "Maximum distance between nuts = 1.500 in\n"
-    "Minimum distance between nuts = 1.250 in\n";
 
 // A data file whose passed-over lines make about 240 KiB of output.
 std::string many_bad_lines() {
@@ -177,6 +132,19 @@ Setup with_data(Setup s, std::string file) {
   return s;
 }
 
+// Enter at each of the six questions of the table 10, 11 and 12, each
+// typed once its prompt is the last thing written.
+Setup on_sight(Setup s) {
+  s.cues = {"Desired effective pitch of differential thread [100 tpi] ? ",
+            "Pitch of coarse thread [10 tpi] ? ",
+            "Pitch of fine thread [11 tpi] ? ",
+            "Thickness of coarse (fixed) nut [0.375 in] ? ",
+            "Thickness of fine (movable) nut [0.25 in] ? ",
+            "Desired motion of movable nut [0.25 in] ? "};
+  s.answers = std::vector<Chunk>(s.cues.size(), Chunk{"\n"});
+  return s;
+}
+
 Setup with_answers(Setup s, std::vector<Chunk> answers) {
   s.answers = std::move(answers);
   return s;
@@ -186,6 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
     Output, Streams,
     ::testing::Values(
         Case{"read_to_its_end", output(Out::pipe), 0, every_default, ""},
+        // Each answer comes only once its question shows, as from a user
+        // at a terminal behind a pipe: every prompt must reach the pipe
+        // before the program waits for its answer.
+        Case{"each_answer_once_its_prompt_shows", on_sight(output(Out::pipe)), 0, every_default,
+             ""},
         Case{"dev_full", output(Out::full), 1, "", cannot_write(ENOSPC)},
         // The text before the first prompt fits, the prompt does not; then
         // converting the answer 1e999 sets errno to ERANGE.
