@@ -2,9 +2,7 @@
 #ifndef APP_SEARCH_H
 #define APP_SEARCH_H
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace app {
 
@@ -23,11 +21,6 @@ struct Match {
 // 1e6) counts, so among equal errors the pair met first wins, the pairs
 // being met in the order (0,1), (0,2), ..., (1,2), .... Writes nothing.
 Match bestpair(const double *tab, std::int16_t n, double epitch);
-
-// The `count` pairs of the `n` pitches of `tab` with the smallest errors
-// below 1e6, in order of error, equal errors in bestpair's visiting order:
-// the first is bestpair's. Fewer when fewer pairs have such an error.
-std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count);
 
 }  // namespace app
 
