@@ -2,7 +2,9 @@
 #ifndef APP_SEARCH_H
 #define APP_SEARCH_H
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace app {
 
@@ -13,14 +15,41 @@ struct Match {
   double err;  // the starting 1e6 when no pair was found
 };
 
-// Looks through every pair of the `n` pitches of `tab` (at most 400) for the
-// one whose effective pitch 1/(1/c - 1/f), c the smaller and f the larger
-// of the two, lies closest to `epitch`. The error of a pair is
-// |1/d - epitch| with d = 1/c - 1/f rounded to double, the error itself
-// rounded to double. Only an error strictly below the best so far (at first
-// 1e6) counts, so among equal errors the pair met first wins, the pairs
-// being met in the order (0,1), (0,2), ..., (1,2), .... Writes nothing.
+// Looks through every pair of the `n` pitches of `tab` (at most 400; more
+// are taken as 400, fewer than 0 as none) for the one whose effective pitch
+// 1/(1/c - 1/f), c the smaller and f the larger of the two, lies closest to
+// `epitch`. The error of a pair is |1/d - epitch| with d = 1/c - 1/f
+// rounded to double, the error itself rounded to double. Only an error
+// strictly below the best so far (at first 1e6) counts, so among equal
+// errors the pair met first wins, the pairs being met in the order (0,1),
+// (0,2), ..., (1,2), .... Works out the error of every pair. Writes nothing.
+Match bestpair_all(const double *tab, std::int16_t n, double epitch);
+
+// The pair that bestpair_all returns, for every table and desired pitch,
+// but found from the few pairs that can win where the table is ascending
+// and holds no 0, infinity or NaN (as the loader leaves it); any other
+// table is searched pair by pair. A desired pitch that is not finite gives
+// no pair. Writes nothing.
 Match bestpair(const double *tab, std::int16_t n, double epitch);
+
+// The same, and adds to `*evaluated` the number of pairs whose error it
+// worked out.
+Match bestpair(const double *tab, std::int16_t n, double epitch, std::int64_t *evaluated);
+
+// The `count` best pairs of the same search, best first: in order of error,
+// equal errors in the visiting order of bestpair_all, and only errors
+// below 1e6. Fewer when fewer pairs have such an error; none for a desired
+// pitch that is not finite. The first is the pair that bestpair returns.
+// On a table as the loader leaves it, each row's errors are merged from
+// where they are smallest outwards, and only about `count` pairs beyond
+// bestpair's are worked out; on any other table every pair is. Writes
+// nothing.
+std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count);
+
+// The same, and adds to `*evaluated` the number of pairs whose error it
+// worked out.
+std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count,
+                             std::int64_t *evaluated);
 
 }  // namespace app
 
