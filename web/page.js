@@ -128,6 +128,7 @@
     $('stopped').hidden = !overflow;
     pick = -1;
     update();
+    window.diffthread.loads += 1;
   }
 
   function escapeHtml(text) {
@@ -336,6 +337,7 @@
     transcript: (data, answers) => transcript(data, answers),
     timing,
     ready: false,
+    loads: 0, // tables loaded so far, for scripts that wait for one
     // The bytes that the calculator reads, and the text that Save writes.
     tableBytes: () => table.bytes.slice(),
     savedText: () => encode($('editor').value.replace(/\r\n|\r|\n/g, '\r\n'), table.encoding).bytes,
