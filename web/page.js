@@ -6,12 +6,14 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   const storeKey = 'diffthread.table';
+  const previewSize = 256 * 1024; // characters of a large file shown in the editor
+  const previewLines = 10000;     // lines of it
   const answerIds = ['epitch', 'coarse', 'fine', 'cnut', 'fnut', 'motion'];
 
   // The table's bytes as the calculator reads them, and the text encoding
   // that turns the editor's text back into bytes: UTF-8, or one byte per
   // character for a file that is not UTF-8 (so its bytes survive as they are).
-  const table = { bytes: new Uint8Array(0), encoding: 'utf-8' };
+  const table = { bytes: new Uint8Array(0), encoding: 'utf-8', text: '' };
   let pick = -1;        // the ranked row chosen as the pair; -1 for the best
   let overflow = false; // the table holds more than the console takes
   let mod = null;       // the calculator's module
@@ -89,28 +91,31 @@
   }
 
   // Puts bytes into the editor, unchanged for the calculator until edited.
+  // A file too large to edit by hand (which a browser's text box lays out
+  // slowly) is shown in part, read-only; the table still comes from all of it.
   function setTable(bytes, keep) {
     const shown = decode(bytes);
     table.bytes = bytes;
     table.encoding = shown.encoding;
-    $('editor').value = shown.text;
+    table.text = shown.text;
+    const editor = $('editor');
+    let lines = 0;
+    let cut = -1;
+    for (let at = shown.text.indexOf('\n'); at >= 0 && cut < 0; at = shown.text.indexOf('\n', at + 1)) {
+      if (++lines === previewLines) cut = at + 1;
+    }
+    const large = shown.text.length > previewSize || cut >= 0;
+    editor.readOnly = large;
+    editor.value = large ? shown.text.slice(0, Math.min(cut >= 0 ? cut : previewSize, previewSize)) : shown.text;
+    $('editor-note').textContent = large ?
+      `This file is too large to edit here (${bytes.length} bytes): its beginning is shown, read-only; ` +
+      'the table is read from the whole file. Open another file or reset to edit again.' : '';
     if (keep) store({ base64: bytesBase64(bytes) });
     loadTable();
   }
 
   function exampleBytes() {
     return base64bytes($('example').textContent);
-  }
-
-  function list(element, items) {
-    element.textContent = '';
-    const fragment = document.createDocumentFragment();
-    for (const item of items) {
-      const li = document.createElement('li');
-      li.textContent = item;
-      fragment.appendChild(li);
-    }
-    element.appendChild(fragment);
   }
 
   function loadTable() {
@@ -120,7 +125,7 @@
     $('overflow').hidden = !overflow;
     $('overflow').textContent = overflow ? r.overflow.trim() : '';
     $('passed-box').hidden = r.passed.length === 0;
-    list($('passed'), r.passed.map((line) => line.trim()));
+    $('passed').textContent = r.passed.join('').replace(/\n$/, '');
     $('values-count').textContent = overflow ? 'more than 400' : String(r.n);
     const rows = r.values.map(([tpi, mm], k) => `<tr><td>${k + 1}</td><td class="unit">${tpi}</td><td class="unit">${mm}</td></tr>`);
     $('values').tBodies[0].innerHTML = overflow ? '' : rows.join('');
@@ -199,11 +204,11 @@
       `<pattern id="fine-thread" width="${pitchPx(r.fine)}" height="${screwH}" patternUnits="userSpaceOnUse"><path d="M0 0 L${pitchPx(r.fine)} ${screwH}" stroke="#3b4a40" stroke-width="0.7"/></pattern>` +
       '<marker id="arrow" viewBox="0 0 10 10" refX="10" refY="5" markerWidth="7" markerHeight="7" orient="auto-start-reverse"><path d="M0 0 L10 5 L0 10 z" fill="#1d2421"/></marker>' +
       '</defs><g font-family="DejaVu Sans, Arial, sans-serif" font-size="12" fill="#1d2421">';
-    const dim = (x1, x2, y, text) => {
+    const dim = (x1, x2, y, text, below) => {
       const mid = (x1 + x2) / 2;
       return `<line x1="${x1}" y1="${y}" x2="${x2}" y2="${y}" stroke="#1d2421" marker-start="url(#arrow)" marker-end="url(#arrow)"/>` +
         `<line x1="${x1}" y1="${y - 6}" x2="${x1}" y2="${y + 6}" stroke="#1d2421"/><line x1="${x2}" y1="${y - 6}" x2="${x2}" y2="${y + 6}" stroke="#1d2421"/>` +
-        `<text x="${Math.min(Math.max(mid, 60), W - 60)}" y="${y - 4}" text-anchor="middle">${text}</text>`;
+        `<text x="${Math.min(Math.max(mid, 80), W - 80)}" y="${below ? y + 15 : y - 5}" text-anchor="middle">${text}</text>`;
     };
     for (const row of rows) {
       const top = row.y - screwH / 2;
@@ -213,18 +218,24 @@
       out += `<rect x="${b}" y="${top + 2}" width="${c - b}" height="${screwH - 4}" fill="url(#fine-thread)" stroke="#1d2421"/>`;
       out += `<rect x="${x(0)}" y="${row.y - nutH / 2}" width="${Math.max(1, r.cnut * s)}" height="${nutH}" fill="#5d6b62" opacity="0.85"><title>fixed nut</title></rect>`;
       out += `<rect x="${x(row.nut)}" y="${row.y - nutH / 2}" width="${Math.max(1, r.fnut * s)}" height="${nutH}" fill="#d08a1c" opacity="0.85"><title>movable nut</title></rect>`;
-      out += dim(x(0) + r.cnut * s, x(row.nut), row.y + nutH / 2 + 14, `${row.distName} ${row.distText} in`);
+      out += dim(x(0) + r.cnut * s, x(row.nut), row.y + nutH / 2 + 8, `${row.distName} ${row.distText} in`, true);
       if (row.shift === 0) {
         out += dim(a, b, row.y - nutH / 2 - 6, `coarse ${r.clen_text} in`);
-        out += dim(b, c, row.y - nutH / 2 - 6 - (c - b < 120 || b - a < 120 ? 0 : 0), `fine ${r.flen_text} in`);
+        out += dim(b, c, row.y - nutH / 2 - 6, `fine ${r.flen_text} in`);
       }
     }
     return out + '</g></svg>';
   }
 
+  // The text that Save writes: the editor's (all of the file when it is
+  // shown in part), with CR LF line ends.
+  function savedText() {
+    const text = $('editor').readOnly ? table.text : $('editor').value;
+    return encode(text.replace(/\r\n|\r|\n/g, '\r\n'), table.encoding).bytes;
+  }
+
   function saveTable() {
-    const text = $('editor').value.replace(/\r\n|\r|\n/g, '\r\n');
-    const blob = new Blob([encode(text, table.encoding).bytes], { type: 'application/octet-stream' });
+    const blob = new Blob([savedText()], { type: 'application/octet-stream' });
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = 'VARNOSKE.DAT';
@@ -283,6 +294,7 @@
       const e = encode(editor.value, table.encoding);
       table.bytes = e.bytes;
       table.encoding = e.encoding;
+      table.text = editor.value;
       store({ text: editor.value, encoding: table.encoding });
       loadTable();
     });
@@ -340,7 +352,7 @@
     loads: 0, // tables loaded so far, for scripts that wait for one
     // The bytes that the calculator reads, and the text that Save writes.
     tableBytes: () => table.bytes.slice(),
-    savedText: () => encode($('editor').value.replace(/\r\n|\r|\n/g, '\r\n'), table.encoding).bytes,
+    savedText: () => savedText(),
     setTable: (bytes) => setTable(bytes instanceof Uint8Array ? bytes : new TextEncoder().encode(bytes), true),
   };
   createDiffthread().then(init);

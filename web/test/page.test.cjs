@@ -131,7 +131,7 @@ async function shown(page) {
     const $ = (id) => document.getElementById(id);
     const rows = [...document.querySelectorAll('#rows tr')].map((tr) => tr.innerText);
     return {
-      passed: [...document.querySelectorAll('#passed li')].map((li) => li.textContent),
+      passed: $('passed').textContent === '' ? [] : $('passed').textContent.split('\n'),
       overflow: !$('overflow').hidden,
       overflowText: $('overflow').textContent,
       count: $('count').textContent,
