@@ -252,6 +252,7 @@
 
   // The console's run on a data file and answers: {output, status}.
   function transcript(data, answers) {
+    if (!mod) throw new Error('diffthread is not ready yet: wait for diffthread.loaded');
     const FS = mod.FS;
     const utf8 = (t) => (typeof t === 'string' ? new TextEncoder().encode(t) : t);
     try { FS.mkdir('/run'); } catch (e) { /* there already */ }
@@ -341,19 +342,23 @@
       openFile(event.dataTransfer.files[0]);
     });
 
-    window.diffthread.ready = true;
     setTable(remembered() || exampleBytes(), false);
   }
 
+  let loaded;
   window.diffthread = {
     transcript: (data, answers) => transcript(data, answers),
+    // Settles once the calculator is running and the first table is shown.
+    loaded: new Promise((resolve, reject) => { loaded = { resolve, reject }; }),
     timing,
-    ready: false,
     loads: 0, // tables loaded so far, for scripts that wait for one
     // The bytes that the calculator reads, and the text that Save writes.
     tableBytes: () => table.bytes.slice(),
     savedText: () => savedText(),
     setTable: (bytes) => setTable(bytes instanceof Uint8Array ? bytes : new TextEncoder().encode(bytes), true),
   };
-  createDiffthread().then(init);
+  createDiffthread().then((module) => {
+    init(module);
+    loaded.resolve();
+  }, (error) => loaded.reject(error));
 })();
