@@ -1,6 +1,5 @@
 #include "app/lines.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "app/pitch.h"
@@ -12,20 +11,15 @@ namespace {
 
 // What printf would write for `fmt` and the arguments, into a text sized
 // to fit: the length is measured first, then the text written within it.
-std::string format(const char *fmt, ...) {
-  std::va_list args;
-  va_start(args, fmt);
-  std::va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, fmt, args);
-  va_end(args);
+template <class... Args>
+std::string format(const char *fmt, Args... args) {
+  const int n = std::snprintf(nullptr, 0, fmt, args...);
   std::string text;
   if (n > 0) {
     text.resize(static_cast<std::size_t>(n) + 1);
-    (void)std::vsnprintf(&text[0], text.size(), fmt, again);
+    (void)std::snprintf(&text[0], text.size(), fmt, args...);
     text.resize(static_cast<std::size_t>(n));
   }
-  va_end(again);
   return text;
 }
 
@@ -66,8 +60,9 @@ std::string prompt(const Question &q, double def) {
 std::string directlines(const double *tab, std::int16_t n, double epitch) {
   std::string text;
   for (std::int16_t k = 0; k < n; ++k) {
-    if (tab[k] == epitch)
+    if (tab[k] == epitch) {
       text += "You can cut this thread directly with available screwcutting gear.\n";
+    }
   }
   return text;
 }
