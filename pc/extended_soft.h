@@ -108,28 +108,28 @@ inline Wide shift_right_sticky(Wide x, int n) {
   return {0, (x.hi | x.lo) != 0 ? 1u : 0u};
 }
 
-// The bits of a double or float rounded once from an extended significand
-// sig with biased exponent e (integer bit set), to nearest with ties to even:
+// The bits of a double or float rounded once from an extended value of
+// biased exponent e and significand sig (a normal, or a denormal of e = 0,
+// which is far below any subnormal), to nearest with ties to even:
 // frac_bits stored fraction bits and exponent bias out_bias; subnormals
 // below its normals and an infinity above them. Sign not included.
 inline std::uint64_t narrow(int e, std::uint64_t sig, int frac_bits, int out_bias) {
   const int out_max = 2 * out_bias + 1;  // infinities and NaNs
-  int out_e = e - bias + out_bias;
+  const int out_e = e - bias + out_bias;
   if (out_e >= out_max) return static_cast<std::uint64_t>(out_max) << frac_bits;
   // Bits dropped: those below the fraction, and for a subnormal as many
   // more as the exponent lies below the smallest normal's.
   const int drop = 63 - frac_bits + (out_e < 1 ? 1 - out_e : 0);
   if (drop > 64) return 0;
-  if (out_e < 1) out_e = 1;
   const std::uint64_t kept = drop == 64 ? 0 : sig >> drop;
   const std::uint64_t rest = drop == 64 ? sig : sig << (64 - drop);
   const bool up = rest > integer_bit || (rest == integer_bit && (kept & 1u) != 0);
-  // The kept bits include the integer bit, which adds one to the exponent
-  // field; a carry out of the significand raises the exponent, up to the
-  // infinity's bits.
-  const std::uint64_t biased = kept + (up ? 1u : 0u);
-  const bool subnormal = (kept >> frac_bits) == 0;
-  return (subnormal ? 0 : static_cast<std::uint64_t>(out_e - 1) << frac_bits) + biased;
+  // A normal's kept integer bit adds one to its exponent field, hence the
+  // exponent less one; a subnormal's field is 0. A carry out of the kept
+  // bits raises the exponent: a subnormal to the smallest normal, the
+  // largest normal to the infinity.
+  const int field = out_e < 1 ? 0 : out_e - 1;
+  return (static_cast<std::uint64_t>(field) << frac_bits) + kept + (up ? 1u : 0u);
 }
 
 }  // namespace detail
@@ -424,7 +424,6 @@ class SoftExtended {
       const std::uint64_t quiet = std::uint64_t{1} << (frac_bits - 1);
       return sign_bit | inf | quiet | ((sig_ << 1) >> (64 - frac_bits));
     }
-    if (exponent() == 0) return sign_bit;  // far below the narrower format's subnormals
     const int out_bias = (1 << (exponent_bits - 1)) - 1;
     return sign_bit | detail::narrow(exponent(), sig_, frac_bits, out_bias);
   }
