@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "app/table.h"
 #include "pc/extended.h"
@@ -66,9 +67,9 @@ class Pairs {
   // as metric pairs with the same pitch difference.
   Extended pitch(int i, int j) {
     ++evaluated_;
-    const bool swapped = tab_[i] > tab_[j];
-    const Extended rc = swapped ? rec_[j] : rec_[i];
-    const Extended rf = swapped ? rec_[i] : rec_[j];
+    Extended rc = rec_[i];
+    Extended rf = rec_[j];
+    if (tab_[i] > tab_[j]) std::swap(rc, rf);
     const double d = (rc - rf).to_double();
     return Extended(1.0) / d;
   }
@@ -142,15 +143,22 @@ int clamped(std::int16_t n) {
 Match visitall(Pairs &pairs) {
   // The pair (j, i) gives exactly the error of (i, j), met earlier, and
   // only a strictly smaller error counts: visiting i < j alone finds the
-  // same pair as visiting both orders.
-  Match best = match(-1, -1, starterr);
+  // same pair as visiting both orders. The best is kept in plain locals,
+  // which the loop holds in registers.
+  double besterr = starterr;
+  int besti = -1;
+  int bestj = -1;
   for (int i = 0; i < pairs.size(); ++i) {
     for (int j = i + 1; j < pairs.size(); ++j) {
       const double err = pairs.err(i, j);
-      if (err < best.err) best = match(i, j, err);
+      if (err < besterr) {
+        besterr = err;
+        besti = i;
+        bestj = j;
+      }
     }
   }
-  return best;
+  return match(besti, bestj, besterr);
 }
 
 // The walk of a walkable table: each row's smallest error is at its cut k
@@ -200,19 +208,24 @@ std::vector<Match> rankwalk(Pairs &pairs, std::size_t count) {
   };
   const auto after = [](const Head &a, const Head &b) { return ranksbefore(b.m, a.m); };
   std::vector<Head> heap;
-  const auto push = [&](int i, int j, double err, bool left) {
-    if (err >= starterr) return;  // and so is every later error of the run
-    heap.push_back(Head{match(i, j, err), left});
-    std::push_heap(heap.begin(), heap.end(), after);
+  heap.reserve(static_cast<std::size_t>(2 * pairs.size()));
+  // A run whose next error is 1e6 or more holds no more pairs that count.
+  const auto add = [&](int i, int j, double err, bool left) {
+    if (err < starterr) heap.push_back(Head{match(i, j, err), left});
+    return err < starterr;
   };
 
   int k = 0;
   for (int i = 0; i + 1 < pairs.size(); ++i) {
     const Pairs::Row r = pairs.row(i, k);
     k = r.k;
-    if (k - 1 > i) push(i, k - 1, r.left, true);
-    if (k < pairs.size()) push(i, k, r.right, false);
+    if (k - 1 > i) add(i, k - 1, r.left, true);
+    if (k < pairs.size()) add(i, k, r.right, false);
   }
+  std::make_heap(heap.begin(), heap.end(), after);
+  const auto push = [&](int i, int j, double err, bool left) {
+    if (add(i, j, err, left)) std::push_heap(heap.begin(), heap.end(), after);
+  };
 
   std::vector<Match> ranked;
   while (ranked.size() < count && !heap.empty()) {
@@ -223,8 +236,9 @@ std::vector<Match> rankwalk(Pairs &pairs, std::size_t count) {
     const int j = h.m.j;
     if (h.left) {
       const int first = pairs.stretch(i, j, h.m.err);
-      for (int s = first; s <= j && ranked.size() < count; ++s)
+      for (int s = first; s <= j && ranked.size() < count; ++s) {
         ranked.push_back(match(i, s, h.m.err));
+      }
       if (first - 1 > i && ranked.size() < count) push(i, first - 1, pairs.err(i, first - 1), true);
     } else {
       ranked.push_back(h.m);

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -7,16 +11,65 @@
 
 namespace {
 
-// A full table: 400 different pitches from 4 to about 224 tpi.
-void full_table(benchmark::State &state) {
-  double tab[app::maxtab];
-  for (int k = 0; k < app::maxtab; ++k) tab[k] = 4.0 + 0.55 * k;
-  double epitch = 100.0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(epitch);
-    benchmark::DoNotOptimize(app::bestpair(tab, app::maxtab, epitch));
-  }
+// A full table: the example data file's pitches, repeated with offsets of
+// 0.01 tpi to 400 values, as the loader leaves them: ascending.
+const std::vector<double> &fulltable() {
+  static const std::vector<double> tab = [] {
+    std::FILE *data = std::fopen(DIFFTHREAD_EXAMPLE, "rb");
+    if (data == nullptr) std::abort();
+    app::loadtab(data);
+    (void)std::fclose(data);
+    std::vector<double> t(app::thtab, app::thtab + app::nthtab);
+    const std::size_t example = t.size();
+    for (std::size_t k = 0; t.size() < app::maxtab; ++k) {
+      t.push_back(t[k % example] + 0.01 * static_cast<double>(1 + k / example));
+    }
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  return tab;
 }
-BENCHMARK(full_table)->Unit(benchmark::kMicrosecond);
+
+// Desired pitches from 5 to 2000 tpi, taken in turn.
+double desired(std::size_t k) {
+  static const double pitches[] = {5,   12.5, 20,  36,  50,  64,  80,   100,  127,  150,
+                                   200, 256,  333, 500, 640, 800, 1000, 1270, 1500, 2000};
+  return pitches[k % std::size(pitches)];
+}
+
+const auto n = static_cast<std::int16_t>(app::maxtab);
+
+void bestpair(benchmark::State &state) {
+  const double *tab = fulltable().data();
+  std::size_t k = 0;
+  std::int64_t evaluated = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(app::bestpair(tab, n, desired(k++), &evaluated));
+  }
+  state.counters["pairs"] =
+      benchmark::Counter(static_cast<double>(evaluated), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(bestpair)->Unit(benchmark::kMicrosecond);
+
+void bestpair_all(benchmark::State &state) {
+  const double *tab = fulltable().data();
+  std::size_t k = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(app::bestpair_all(tab, n, desired(k++)));
+  state.counters["pairs"] = n * (n - 1) / 2;  // every pair, by its contract
+}
+BENCHMARK(bestpair_all)->Unit(benchmark::kMicrosecond);
+
+// The ranked list of the browser page: the ten best pairs.
+void bestpairs(benchmark::State &state) {
+  const double *tab = fulltable().data();
+  std::size_t k = 0;
+  std::int64_t evaluated = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(app::bestpairs(tab, n, desired(k++), 10, &evaluated));
+  }
+  state.counters["pairs"] =
+      benchmark::Counter(static_cast<double>(evaluated), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(bestpairs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
