@@ -10,6 +10,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
@@ -406,6 +407,34 @@ test('speed: a full table follows a changed desired pitch within a frame', async
   assert.ok(opened < 1000, `first result after ${opened} ms`);
   assert.ok(size < 500 * 1024, `${size} bytes`);
   await page.close();
+});
+
+test('the page works from a static server too', async () => {
+  const server = http.createServer((req, res) => {
+    if (req.url !== '/diffthread.html') {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(fs.readFileSync(pagePath));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}/diffthread.html`;
+  const page = await browser.newPage();
+  const requested = [];
+  page.on('request', (r) => requested.push(r.url()));
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  try {
+    await page.goto(url);
+    await page.evaluate(() => window.diffthread.loaded);
+    const run = await page.evaluate(() => window.diffthread.transcript('STARTOFDATA\n2\n4\n8\n', ['4']));
+    assert.equal(run.status, 0);
+    assert.match(run.output, /You can cut this thread directly/);
+    assert.equal(await page.$eval('#count', (e) => e.textContent), 'Number of data items read = 72');
+    assert.deepEqual(requested, [url]);
+  } finally {
+    await page.close();
+    server.close();
+  }
 });
 
 test('nothing but the page itself was requested, and nothing went wrong in it', () => {
