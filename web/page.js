@@ -21,7 +21,8 @@
 
   function decode(bytes) {
     try {
-      return { text: new TextDecoder('utf-8', { fatal: true }).decode(bytes), encoding: 'utf-8' };
+      const utf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
+      return { text: utf8.decode(bytes), encoding: 'utf-8' };
     } catch (e) {
       let text = '';
       for (let k = 0; k < bytes.length; k += 8192) {
@@ -254,7 +255,11 @@
   function transcript(data, answers) {
     if (!mod) throw new Error('diffthread is not ready yet: wait for diffthread.loaded');
     const FS = mod.FS;
-    const utf8 = (t) => (typeof t === 'string' ? new TextEncoder().encode(t) : t);
+    const utf8 = (t) => {
+      if (t instanceof Uint8Array) return t;
+      if (t instanceof ArrayBuffer) return new Uint8Array(t);
+      return new TextEncoder().encode(String(t));
+    };
     try { FS.mkdir('/run'); } catch (e) { /* there already */ }
     for (const name of ['/run/VARNOSKE.DAT', '/run/output']) {
       try { FS.unlink(name); } catch (e) { /* not there */ }
@@ -331,15 +336,19 @@
     $('open').addEventListener('change', (event) => openFile(event.target.files[0]));
     $('save').addEventListener('click', saveTable);
     $('reset').addEventListener('click', () => setTable(exampleBytes(), true));
-    editor.addEventListener('dragover', (event) => {
+    // A file dropped anywhere on the page is opened as the table (and the
+    // browser does not leave the page for it).
+    document.addEventListener('dragover', (event) => {
       event.preventDefault();
       editor.classList.add('dragging');
     });
-    editor.addEventListener('dragleave', () => editor.classList.remove('dragging'));
-    editor.addEventListener('drop', (event) => {
+    document.addEventListener('dragleave', (event) => {
+      if (event.relatedTarget === null) editor.classList.remove('dragging');
+    });
+    document.addEventListener('drop', (event) => {
       event.preventDefault();
       editor.classList.remove('dragging');
-      openFile(event.dataTransfer.files[0]);
+      if (event.dataTransfer) openFile(event.dataTransfer.files[0]);
     });
 
     setTable(remembered() || exampleBytes(), false);
@@ -360,5 +369,8 @@
   createDiffthread().then((module) => {
     init(module);
     loaded.resolve();
-  }, (error) => loaded.reject(error));
+  }, (error) => {
+    $('count').textContent = `The calculator could not start in this browser: ${error}`;
+    loaded.reject(error);
+  });
 })();
