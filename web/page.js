@@ -165,8 +165,8 @@
       return `<tr data-row="${k}"${picked ? ' class="picked"' : ''}>` +
         `<td><input type="radio" name="pair" id="pair-${k}" value="${k}"${picked ? ' checked' : ''}>` +
         `<label for="pair-${k}"> ${k + 1}</label></td>` +
-        `<td>${c} tpi<br><small>${cmm} mm</small></td><td>${f} tpi<br><small>${fmm} mm</small></td>` +
-        `<td>${e} tpi</td><td>${err} tpi<br><small>${pct} %</small></td></tr>`;
+        `<td>${c}<br><small>${cmm}</small></td><td>${f}<br><small>${fmm}</small></td>` +
+        `<td>${e}</td><td>${err}<br><small>${pct}</small></td></tr>`;
     }).join('');
     $('report').textContent = r.report.lines.replace(/^\n+|\n+$/g, '');
     $('drawing').innerHTML = drawing(r.report);
@@ -220,6 +220,10 @@
       out += `<rect x="${x(0)}" y="${row.y - nutH / 2}" width="${Math.max(1, r.cnut * s)}" height="${nutH}" fill="#5d6b62" opacity="0.85"><title>fixed nut</title></rect>`;
       out += `<rect x="${x(row.nut)}" y="${row.y - nutH / 2}" width="${Math.max(1, r.fnut * s)}" height="${nutH}" fill="#d08a1c" opacity="0.85"><title>movable nut</title></rect>`;
       out += dim(x(0) + r.cnut * s, x(row.nut), row.y + nutH / 2 + 8, `${row.distName} ${row.distText} in`, true);
+      if (row.shift !== 0) {
+        out += `<text x="${x(0) + r.cnut * s / 2}" y="${row.y - nutH / 2 - 4}" text-anchor="middle">fixed nut</text>`;
+        out += `<text x="${x(row.nut) + r.fnut * s / 2}" y="${row.y - nutH / 2 - 4}" text-anchor="middle">movable nut</text>`;
+      }
       if (row.shift === 0) {
         out += dim(a, b, row.y - nutH / 2 - 6, `coarse ${r.clen_text} in`);
         out += dim(b, c, row.y - nutH / 2 - 6, `fine ${r.flen_text} in`);

@@ -213,8 +213,8 @@ test('the page shows the console lines of every end-to-end run', { skip: !casesD
     // The ranked list starts with the best pair, chosen.
     const pair = /Coarse thread = (\S+) tpi = (\S+) mm\/thrd\nFine thread = (\S+) tpi = (\S+) mm/.exec(want.best);
     if (pair) {
-      assert.equal(got.firstRow.replace(/\s+/g, ' ').trim().split(' ').slice(1, 9).join(' '),
-        `${pair[1]} tpi ${pair[2]} mm ${pair[3]} tpi ${pair[4]} mm`, `${c.name}: first row`);
+      assert.equal(got.firstRow.replace(/\s+/g, ' ').trim().split(' ').slice(1, 5).join(' '),
+        `${pair[1]} ${pair[2]} ${pair[3]} ${pair[4]}`, `${c.name}: first row`);
       assert.equal(got.checked, '0', c.name);
     } else {
       assert.equal(got.firstRow, '', `${c.name}: no rows without a pair`);
