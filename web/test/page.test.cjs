@@ -4,6 +4,7 @@
 // network, both screen widths, the keyboard, printing and the speed.
 //   DIFFTHREAD_PAGE   the built diffthread.html
 //   DIFFTHREAD_CASES  the folder of recorded runs
+//   DIFFTHREAD_PROGRAM  the native console program, to compare digits with
 //   DIFFTHREAD_OUT    where screenshots and figures go (the page's folder)
 //   CHROMIUM          the browser (default /usr/bin/chromium)
 'use strict';
@@ -14,6 +15,7 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
+const { spawnSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
@@ -219,6 +221,49 @@ test('the page shows the console lines of every end-to-end run', { skip: !casesD
     } else {
       assert.equal(got.firstRow, '', `${c.name}: no rows without a pair`);
     }
+  }
+  await page.close();
+});
+
+const program = process.env.DIFFTHREAD_PROGRAM && path.resolve(process.env.DIFFTHREAD_PROGRAM);
+
+test('transcript() prints the native program\'s digits on the example table from 1 to 3000 tpi', { skip: !program }, async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'diffthread-pitches-'));
+  const example = fs.readFileSync(path.join(__dirname, '../../examples/VARNOSKE.DAT'));
+  fs.writeFileSync(path.join(dir, 'VARNOSKE.DAT'), example);
+  const native = [];
+  for (let e = 1; e <= 3000; ++e) {
+    const run = spawnSync(program, [], { cwd: dir, input: `${e}\n` });
+    native.push({ output: run.stdout.toString('latin1'), status: run.status });
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+  const page = await open();
+  const got = await page.evaluate((data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const runs = [];
+    for (let e = 1; e <= 3000; ++e) runs.push(window.diffthread.transcript(bytes, [String(e)]));
+    return runs;
+  }, example.toString('base64'));
+  for (let e = 1; e <= 3000; ++e) assert.deepEqual(got[e - 1], native[e - 1], `${e} tpi`);
+  await page.close();
+});
+
+test('the page agrees with the console on the example table at many desired pitches', async () => {
+  const page = await open();
+  const example = fs.readFileSync(path.join(__dirname, '../../examples/VARNOSKE.DAT')).toString('base64');
+  // Whole and half tpi, and the effective pitches of metric pairs, whose
+  // equal errors only the rounding decides.
+  const pitches = ['4', '6', '1', '0', '-5', '25.4', '50.8', '76.2', '101.6', '203.2', '254', '1e4', 'nan'];
+  for (let k = 7; k < 3000; k += 61) pitches.push(String(k), `${k}.5`);
+  for (const epitch of pitches) {
+    const want = await page.evaluate((data, e) => window.diffthread.transcript(
+      Uint8Array.from(atob(data), (c) => c.charCodeAt(0)), [e]), example, epitch);
+    await answer(page, [Buffer.from(epitch).toString('base64')]);
+    const w = expected(want.output);
+    const got = await shown(page);
+    assert.equal(got.direct, w.direct, epitch);
+    assert.equal(got.best, w.best, epitch);
+    assert.equal(got.report, w.report, epitch);
   }
   await page.close();
 });
