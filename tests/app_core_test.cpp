@@ -298,6 +298,7 @@ TEST(Ranked, SameAsSortingEveryPairOfALoadedTable) {
   const char *mm[] = {"0.5", "0.75", "1", "1.25", "1.5", "1.75", "2", "2.5", "3"};
   std::uniform_int_distribution<int> size(0, 40), unit(0, 3), pt(0, std::size(tpi) - 1),
       pm(0, std::size(mm) - 1), desired(0, 400);
+  int ties = 0;  // neighbours of equal error, so that the order among them is tested
   for (int round = 0; round < 300; ++round) {
     std::string text = "STARTOFDATA\n";
     for (int k = size(gen); k > 0; --k) {
@@ -328,6 +329,7 @@ TEST(Ranked, SameAsSortingEveryPairOfALoadedTable) {
     std::stable_sort(all.begin(), all.end(),
                      [](const app::Match &a, const app::Match &b) { return a.err < b.err; });
 
+    for (std::size_t r = 1; r < all.size(); ++r) ties += all[r].err == all[r - 1].err ? 1 : 0;
     SCOPED_TRACE(testing::Message() << text << "desired " << epitch);
     const std::vector<app::Match> got = app::bestpairs(tab, n, epitch, all.size() + 3);
     ASSERT_EQ(got.size(), all.size());
@@ -343,6 +345,7 @@ TEST(Ranked, SameAsSortingEveryPairOfALoadedTable) {
     }
     if (HasFailure()) return;
   }
+  EXPECT_GT(ties, 100);
 }
 
 }  // namespace

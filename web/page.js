@@ -163,7 +163,8 @@
       const [c, cmm, f, fmm, e, err, pct] = row.map(escapeHtml);
       const picked = k === r.pick;
       return `<tr data-row="${k}"${picked ? ' class="picked"' : ''}>` +
-        `<td><input type="radio" name="pair" id="pair-${k}" value="${k}"${picked ? ' checked' : ''}>` +
+        `<td><input type="radio" name="pair" id="pair-${k}" value="${k}"${picked ? ' checked' : ''}` +
+        ` aria-label="Pair ${k + 1}: coarse ${c} tpi, fine ${f} tpi, effective ${e} tpi">` +
         `<label for="pair-${k}"> ${k + 1}</label></td>` +
         `<td>${c}<br><small>${cmm}</small></td><td>${f}<br><small>${fmm}</small></td>` +
         `<td>${e}</td><td>${err}<br><small>${pct}</small></td></tr>`;
