@@ -1,7 +1,8 @@
 // The page in headless chromium, opened from file:// as a user would:
-// the console's end-to-end runs (recorded by record.sh) through
-// diffthread.transcript and through the page's own fields, bad files, the
-// network, both screen widths, the keyboard, printing and the speed.
+// the console's end-to-end runs (recorded by record.sh, replayed on the
+// native program) through diffthread.transcript and through the page's own
+// fields, bad files, the network, both screen widths, the keyboard,
+// printing and the speed.
 //   DIFFTHREAD_PAGE   the built diffthread.html
 //   DIFFTHREAD_CASES  the folder of recorded runs
 //   DIFFTHREAD_PROGRAM  the native console program, to compare digits with
@@ -21,6 +22,7 @@ const puppeteer = require('puppeteer-core');
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const casesDir = process.env.DIFFTHREAD_CASES && path.resolve(process.env.DIFFTHREAD_CASES);
 const outDir = path.resolve(process.env.DIFFTHREAD_OUT || path.dirname(pagePath));
+const program = process.env.DIFFTHREAD_PROGRAM && path.resolve(process.env.DIFFTHREAD_PROGRAM);
 const pageUrl = pathToFileURL(pagePath).href;
 const labels = [
   'Desired effective pitch of differential thread',
@@ -79,23 +81,33 @@ async function open(width = 1280, height = 800) {
   return page;
 }
 
-// The recorded end-to-end runs: data file, answers, output and status.
+// The recorded end-to-end runs: data file and answers, with the output and
+// status that the native program gives for them to a pipe.
+let replayed = null;
 function cases() {
-  if (!casesDir) return [];
-  return fs.readdirSync(casesDir).sort().map((d) => {
+  if (!casesDir || !program) return [];
+  if (replayed) return replayed;
+  replayed = fs.readdirSync(casesDir).sort().map((d) => {
     const dir = path.join(casesDir, d);
     const read = (f) => fs.readFileSync(path.join(dir, f));
     const kind = read('kind').toString().trim();
     const name = fs.existsSync(path.join(dir, 'name')) ? read('name').toString().trim() : '';
+    const cwd = fs.mkdtempSync(path.join(os.tmpdir(), 'diffthread-replay-'));
+    if (kind === 'file') fs.copyFileSync(path.join(dir, 'data'), path.join(cwd, 'VARNOSKE.DAT'));
+    if (kind === 'directory') fs.mkdirSync(path.join(cwd, 'VARNOSKE.DAT'));
+    const answers = read('answers');
+    const run = spawnSync(program, [], { cwd, input: answers, maxBuffer: 64 << 20 });
+    fs.rmSync(cwd, { recursive: true, force: true });
     return {
       name: name || d,
       dir,
       data: kind === 'file' ? read('data') : null,
-      answers: read('answers'),
-      output: read('output').toString('latin1'),
-      status: Number(read('status').toString()),
+      answers,
+      output: run.stdout.toString('latin1'),
+      status: run.status,
     };
   });
+  return replayed;
 }
 
 // The answer lines of a run's standard input, as the console reads them.
@@ -173,11 +185,11 @@ function writeScratch(bytes) {
   return file;
 }
 
-test('end-to-end runs were recorded', { skip: !casesDir }, () => {
+test('end-to-end runs were recorded', { skip: !casesDir || !program }, () => {
   assert.ok(cases().length >= 20, `only ${cases().length} recorded runs in ${casesDir}`);
 });
 
-test('transcript() gives the console output and status of every end-to-end run', { skip: !casesDir }, async () => {
+test('transcript() gives the console output and status of every end-to-end run', { skip: !casesDir || !program }, async () => {
   const page = await open();
   for (const c of cases()) {
     const got = await page.evaluate((data, lines) => {
@@ -194,7 +206,7 @@ test('transcript() gives the console output and status of every end-to-end run',
   await page.close();
 });
 
-test('the page shows the console lines of every end-to-end run', { skip: !casesDir }, async () => {
+test('the page shows the console lines of every end-to-end run', { skip: !casesDir || !program }, async () => {
   const page = await open();
   for (const c of cases()) {
     if (c.data === null) continue; // the page always has a table
@@ -224,8 +236,6 @@ test('the page shows the console lines of every end-to-end run', { skip: !casesD
   }
   await page.close();
 });
-
-const program = process.env.DIFFTHREAD_PROGRAM && path.resolve(process.env.DIFFTHREAD_PROGRAM);
 
 test('transcript() prints the native program\'s digits on the example table from 1 to 3000 tpi', { skip: !program }, async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'diffthread-pitches-'));
