@@ -16,6 +16,8 @@ using pc::Extended;
 
 constexpr double starterr = 1e6;  // a pair counts only with an error below this
 constexpr double none = std::numeric_limits<double>::infinity();
+// An estimate's reciprocal or margin that tells nothing.
+constexpr double nothing = std::numeric_limits<double>::quiet_NaN();
 
 // A pair's error, and the order of the ranked list: by error, then in the
 // visiting order of the search.
@@ -136,23 +138,36 @@ class Rows {
   }
   double err(int i, int j) { return pitcherr(pitch(i, j), epitch_); }
 
-  // Whether the pitch of the pair (i, j), i < j, lies below the desired
-  // one: from its estimate where that tells, else worked out.
-  bool below(int i, int j) {
-    const detail::Estimate e = estimate(i, j);
-    if (e.margin > 0.0) return e.below;
-    return pitch(i, j) < epitch_;
+  // A row's cut: the first position k whose pitch lies below the desired
+  // one, n when none; with the margins of the estimates at k - 1 and k,
+  // NaN where not estimated.
+  struct Cut {
+    int k;
+    double left;
+    double right;
+  };
+
+  // The cut of row i, found onwards from `from`, the cut of an earlier row:
+  // each pair's side from its estimate where that tells, else worked out.
+  Cut cut(int i, int from) {
+    Cut c{std::max(from, i + 1), nothing, nothing};
+    for (; c.k < n_; ++c.k) {
+      const detail::Estimate e = estimate(i, c.k);
+      if (e.margin > 0.0 ? e.below : pitch(i, c.k) < epitch_) {
+        c.right = e.margin;
+        break;
+      }
+      c.left = e.margin;
+    }
+    return c;
   }
 
-  // Whether the error of the pair (i, j), i < j, may lie below `best`: if
-  // not, its estimate shows that it is at least that.
-  bool maybelow(int i, int j, double best) { return !(estimate(i, j).margin >= best); }
-
-  // The cut of row i, found onwards from `from`, the cut of an earlier row.
-  int cut(int i, int from) {
-    int k = std::max(from, i + 1);
-    while (k < n_ && !below(i, k)) ++k;
-    return k;
+  // Whether the error of the pair (i, j), i < j, may lie below `best`, from
+  // the margin of its estimate, or from its estimate where `margin` is NaN:
+  // if not, its error is at least `best`.
+  bool maybelow(int i, int j, double margin, double best) {
+    if (std::isnan(margin)) margin = estimate(i, j).margin;
+    return !(margin >= best);
   }
 
   // The first position of the stretch of equal errors, `e`, that ends at
@@ -218,9 +233,12 @@ Match walk(Rows &rows) {
   Match best = match(-1, -1, starterr);
   int k = 0;
   for (int i = 0; i + 1 < rows.size() && best.err != 0.0; ++i) {
-    k = rows.cut(i, k);
-    const double left = k - 1 > i && rows.maybelow(i, k - 1, best.err) ? rows.err(i, k - 1) : none;
-    const double right = k < rows.size() && rows.maybelow(i, k, best.err) ? rows.err(i, k) : none;
+    const Rows::Cut c = rows.cut(i, k);
+    k = c.k;
+    const double left =
+        k - 1 > i && rows.maybelow(i, k - 1, c.left, best.err) ? rows.err(i, k - 1) : none;
+    const double right =
+        k < rows.size() && rows.maybelow(i, k, c.right, best.err) ? rows.err(i, k) : none;
     if (right < left) {
       if (right < best.err) best = match(i, k, right);
     } else if (left < best.err) {
@@ -251,7 +269,7 @@ std::vector<Match> rankwalk(Rows &rows, std::size_t count) {
 
   int k = 0;
   for (int i = 0; i + 1 < rows.size(); ++i) {
-    k = rows.cut(i, k);
+    k = rows.cut(i, k).k;
     if (k - 1 > i) add(i, k - 1, rows.err(i, k - 1), true);
     if (k < rows.size()) add(i, k, rows.err(i, k), false);
   }
@@ -287,7 +305,7 @@ namespace detail {
 
 double estrec(double v) {
   const double a = std::fabs(v);
-  return a >= 0x1p-500 && a <= 0x1p500 ? 1.0 / v : std::nan("");
+  return a >= 0x1p-500 && a <= 0x1p500 ? 1.0 / v : nothing;
 }
 
 // The double pitch lies within a relative 2^-53 (kappa + 2) of
@@ -300,7 +318,7 @@ double estrec(double v) {
 Estimate estimate(double rc, double rf, double epitch) {
   const double d = rc - rf;
   const double s = std::fabs(rc) + std::fabs(rf);
-  if (!(std::fabs(d) * 0x1p30 >= s)) return Estimate{std::nan(""), false};
+  if (!(std::fabs(d) * 0x1p30 >= s)) return Estimate{nothing, false};
   const double p = 1.0 / d;
   const double bound = std::fabs(p) * ((s * std::fabs(p) + 4.0) * 0x1p-49);
   const double a = std::fabs(p - epitch);
