@@ -260,7 +260,7 @@ std::vector<Match> rankwalk(Rows &rows, std::size_t count) {
   };
   const auto after = [](const Head &a, const Head &b) { return ranksbefore(b.m, a.m); };
   std::vector<Head> heap;
-  heap.reserve(static_cast<std::size_t>(2 * rows.size()));
+  heap.reserve(2 * static_cast<std::size_t>(rows.size()));
   // A run whose next error is 1e6 or more holds no more pairs that count.
   const auto add = [&](int i, int j, double err, bool left) {
     if (err < starterr) heap.push_back(Head{match(i, j, err), left});
