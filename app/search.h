@@ -15,7 +15,7 @@ struct Match {
   double err;  // the starting 1e6 when no pair was found
 };
 
-// What searches cost, as far as they were handed one to add to.
+// What searches cost: each search that is handed one adds to it.
 struct Effort {
   std::int64_t pairs = 0;      // pairs whose error was worked out
   std::int64_t estimates = 0;  // pairs estimated in double arithmetic only
@@ -33,10 +33,10 @@ Match bestpair_all(const double *tab, std::int16_t n, double epitch);
 
 // The pair that bestpair_all returns, for every table and desired pitch,
 // but found from the few pairs that can win where the table is ascending
-// and holds no 0, infinity or NaN (as the loader leaves it): about 3n pairs
-// are estimated in double arithmetic, and only those that may win are
-// worked out. Any other table is searched pair by pair. A desired pitch
-// that is not finite gives no pair. Writes nothing.
+// and holds no 0, infinity or NaN (as the loader leaves it): two or three
+// pairs a row are estimated in double arithmetic, and only those that may
+// win are worked out. Any other table is searched pair by pair. A desired
+// pitch that is not finite gives no pair. Writes nothing.
 Match bestpair(const double *tab, std::int16_t n, double epitch);
 
 // The same, and adds what it cost to `*effort`.
@@ -47,9 +47,8 @@ Match bestpair(const double *tab, std::int16_t n, double epitch, Effort *effort)
 // below 1e6. Fewer when fewer pairs have such an error; none for a desired
 // pitch that is not finite. The first is the pair that bestpair returns.
 // On a table as the loader leaves it, each row's errors are merged from
-// where they are smallest outwards, and only about `count` pairs beyond
-// bestpair's are worked out; on any other table every pair is. Writes
-// nothing.
+// where they are smallest outwards, which works out two pairs a row and
+// about `count` more; on any other table every pair is. Writes nothing.
 std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count);
 
 // The same, and adds what it cost to `*effort`.
@@ -62,8 +61,8 @@ namespace detail {
 // out in double arithmetic, with a bound on its distance from the pitch of
 // the exact search.
 struct Estimate {
-  double margin;  // how far at least the pair's error lies above 0; NaN or
-                  // below 0 where the estimate tells nothing
+  double margin;  // how far at least the pair's error lies above 0; NaN,
+                  // or 0 or below, where the estimate tells nothing
   bool below;     // the pitch lies below the desired one, where the margin is above 0
 };
 
