@@ -28,6 +28,9 @@
 //   x.sign_exponent(),         the bits: sign in bit 15 and the biased
 //   x.significand(),           exponent below it, and the significand;
 //   Extended::from_bits(se, s) and back
+//
+// Extended() and Extended::whole are constant expressions; a widened double
+// is not, since the portable type reads the double's bits at run time.
 #ifndef PC_EXTENDED_H
 #define PC_EXTENDED_H
 

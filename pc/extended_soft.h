@@ -44,15 +44,14 @@ struct Wide {
   std::uint64_t lo;
 };
 
-// The number of zero bits above the highest set bit of x; 64 for x = 0.
+// The number of zero bits above the highest set bit of x, which is not 0.
+// A binary search whose steps are selections, not branches.
 constexpr int leading_zeros(std::uint64_t x) {
-  if (x == 0) return 64;
   int n = 0;
   for (int step = 32; step > 0; step /= 2) {
-    if ((x >> (64 - step)) == 0) {
-      n += step;
-      x <<= step;
-    }
+    const int empty = (x >> (64 - step)) == 0 ? step : 0;
+    n += empty;
+    x <<= empty;
   }
   return n;
 }
@@ -93,13 +92,20 @@ inline std::uint64_t divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
   return (q1 << 32) | q0;
 }
 
-// x shifted right by n, with every bit shifted out ORed into the lowest bit
-// (the sticky bit that rounding needs).
+// 1 when sig with the bits rest below it rounds up, to nearest with ties to
+// even (rest above half, or half and sig odd), else 0: the carry out of rest
+// plus half less one plus sig's lowest bit, so that no branch is taken.
+inline std::uint64_t round_up(std::uint64_t sig, std::uint64_t rest) {
+  const std::uint64_t sum = rest + (integer_bit - 1) + (sig & 1u);
+  return sum < rest ? 1u : 0u;
+}
+
+// x shifted right by n >= 0, with every bit shifted out ORed into the
+// lowest bit (the sticky bit that rounding needs).
 inline Wide shift_right_sticky(Wide x, int n) {
-  if (n <= 0) return x;
-  if (n < 64) {
-    const std::uint64_t lost = x.lo << (64 - n);
-    return {x.hi >> n, (x.hi << (64 - n)) | (x.lo >> n) | (lost != 0 ? 1u : 0u)};
+  if (n < 64) {  // a shift up by 64 - n taken in two steps, defined for n = 0 too
+    const std::uint64_t lost = (x.lo << 1) << (63 - n);
+    return {x.hi >> n, ((x.hi << 1) << (63 - n)) | (x.lo >> n) | (lost != 0 ? 1u : 0u)};
   }
   if (n < 128) {
     const std::uint64_t lost = (n == 64 ? 0 : x.hi << (128 - n)) | x.lo;
@@ -123,13 +129,12 @@ inline std::uint64_t narrow(int e, std::uint64_t sig, int frac_bits, int out_bia
   if (drop > 64) return 0;
   const std::uint64_t kept = drop == 64 ? 0 : sig >> drop;
   const std::uint64_t rest = drop == 64 ? sig : sig << (64 - drop);
-  const bool up = rest > integer_bit || (rest == integer_bit && (kept & 1u) != 0);
   // A normal's kept integer bit adds one to its exponent field, hence the
   // exponent less one; a subnormal's field is 0. A carry out of the kept
   // bits raises the exponent: a subnormal to the smallest normal, the
   // largest normal to the infinity.
   const int field = out_e < 1 ? 0 : out_e - 1;
-  return (static_cast<std::uint64_t>(field) << frac_bits) + kept + (up ? 1u : 0u);
+  return (static_cast<std::uint64_t>(field) << frac_bits) + kept + round_up(kept, rest);
 }
 
 }  // namespace detail
@@ -138,7 +143,7 @@ class SoftExtended {
  public:
   constexpr SoftExtended() = default;
 
-  // The double widened, exactly; a signalling NaN is quietened, as the x87's
+  // The double widened, exactly; a signalling NaN is quieted, as the x87's
   // load does.
   explicit SoftExtended(double d) {
     std::uint64_t bits = 0;
@@ -248,7 +253,7 @@ class SoftExtended {
   bool invalid() const { return exponent() != 0 && (sig_ >> 63) == 0; }
   bool nan() const { return exponent() == detail::exponent_max && (sig_ << 1) != 0; }
 
-  // The result when an operand is a NaN: that NaN quietened; of two, the one
+  // The result when an operand is a NaN: that NaN quieted; of two, the one
   // with the larger significand, or on a tie the positive one.
   static SoftExtended propagate(SoftExtended a, SoftExtended b) {
     SoftExtended r = a;
@@ -257,36 +262,36 @@ class SoftExtended {
     return r;
   }
 
-  // Rounds sig:rest (sig with its integer bit set, rest the bits below it)
-  // once to 64 bits, to nearest with ties to even, as the value of biased
-  // exponent e: an infinity at or above the format's top, a denormal (or
-  // zero) below exponent 1.
+  // Rounds x (its top bit set) once to 64 bits, to nearest with ties to even,
+  // as the value of biased exponent e: an infinity at or above the format's
+  // top, a denormal (or zero) below exponent 1.
   static SoftExtended round(unsigned sign, int e, detail::Wide x) {
     if (e >= detail::exponent_max) return infinity(sign);
-    if (e < 1) {
-      x = detail::shift_right_sticky(x, 1 - e);
-      e = 0;
+    if (e < 1) return round_denormal(sign, detail::shift_right_sticky(x, 1 - e));
+    const std::uint64_t sig = x.hi + detail::round_up(x.hi, x.lo);
+    if (sig < x.hi) {  // carried out: 2^64
+      return e + 1 == detail::exponent_max
+                 ? infinity(sign)
+                 : bits(sign | static_cast<unsigned>(e + 1), detail::integer_bit);
     }
-    if (x.lo > detail::integer_bit || (x.lo == detail::integer_bit && (x.hi & 1u) != 0)) {
-      if (++x.hi == 0) {  // carried out: 2^64
-        x.hi = detail::integer_bit;
-        ++e;
-      } else if (e == 0 && (x.hi >> 63) != 0) {  // a denormal rounded up to the smallest normal
-        e = 1;
-      }
-      if (e == detail::exponent_max) return infinity(sign);
-    }
-    return bits(sign | static_cast<unsigned>(e), x.hi);
+    return bits(sign | static_cast<unsigned>(e), sig);
+  }
+  // Rounds x (below 2^63, already shifted to the denormals' scale) once; a
+  // denormal that rounds up to 2^63 is the smallest normal, of exponent 1.
+  static SoftExtended round_denormal(unsigned sign, detail::Wide x) {
+    const std::uint64_t sig = x.hi + detail::round_up(x.hi, x.lo);
+    return bits(sign | static_cast<unsigned>(sig >> 63), sig);
   }
 
   // Shifts x (not zero) left until its top bit is set, lowering e to match,
   // and rounds. Only exact results or those whose sticky bit lies far below
   // the rounding point are shifted more than one place.
   static SoftExtended normalize_round(unsigned sign, int e, detail::Wide x) {
+    if ((x.hi >> 63) != 0) return round(sign, e, x);
     const int n = x.hi != 0 ? detail::leading_zeros(x.hi) : 64 + detail::leading_zeros(x.lo);
     if (n >= 64) {
       x = {x.lo << (n - 64), 0};
-    } else if (n > 0) {
+    } else {
       x = {(x.hi << n) | (x.lo >> (64 - n)), x.lo << n};
     }
     return round(sign, e - n, x);
@@ -302,34 +307,30 @@ class SoftExtended {
       if (b.exponent() == detail::exponent_max && a.sign() != b_sign) return default_nan();
       return a;
     }
-    // The larger magnitude first; then b aligned to a's scale, below it.
-    unsigned a_sign = a.sign();
-    if (b.scale() > a.scale() || (b.scale() == a.scale() && b.sig_ > a.sig_)) {
-      const SoftExtended t = a;
-      a = b;
-      b = t;
-      const unsigned s = a_sign;
-      a_sign = b_sign;
-      b_sign = s;
+    // The larger magnitude first, then the smaller shifted down to its
+    // scale; chosen by selection rather than by branches, since which is
+    // larger is as likely either way.
+    const int ea = a.scale(), eb = b.scale();
+    const bool swap = (eb > ea) | ((eb == ea) & (b.sig_ > a.sig_));
+    const int e = swap ? eb : ea;
+    const unsigned sign = swap ? b_sign : a.sign();
+    const std::uint64_t big = swap ? b.sig_ : a.sig_;
+    const detail::Wide small =
+        detail::shift_right_sticky({swap ? a.sig_ : b.sig_, 0}, swap ? eb - ea : ea - eb);
+    if (a.sign() == b_sign) {
+      // A carry out of 64 bits shifts the sum down one place, the bit
+      // shifted out kept as sticky.
+      const std::uint64_t hi = big + small.hi;
+      const std::uint64_t carry = hi < big ? 1u : 0u;
+      const detail::Wide sum{(hi >> carry) | (carry << 63),
+                             ((hi << 63) & (0 - carry)) | (small.lo >> carry) | (small.lo & carry)};
+      if (sum.hi == 0) return zero(sign);  // two zeros
+      return normalize_round(sign, e + static_cast<int>(carry), sum);
     }
-    const int e = a.scale();
-    const int shift = e - b.scale();
-    detail::Wide small{b.sig_, 0};
-    small = detail::shift_right_sticky(small, shift);
-    if (a_sign == b_sign) {
-      detail::Wide sum{a.sig_ + small.hi, small.lo};
-      if (sum.hi < a.sig_) {  // carried out of 64 bits
-        sum = detail::shift_right_sticky(sum, 1);
-        sum.hi |= detail::integer_bit;
-        return round(a_sign, e + 1, sum);
-      }
-      if (sum.hi == 0) return zero(a_sign);  // two zeros
-      return normalize_round(a_sign, e, sum);
-    }
-    const detail::Wide diff{a.sig_ - small.hi - (small.lo != 0 ? 1u : 0u),
+    const detail::Wide diff{big - small.hi - (small.lo != 0 ? 1u : 0u),
                             std::uint64_t{0} - small.lo};
     if (diff.hi == 0 && diff.lo == 0) return zero(0);
-    return normalize_round(a_sign, e, diff);
+    return normalize_round(sign, e, diff);
   }
 
   // The significand shifted up to its integer bit (for denormals), and the
@@ -352,12 +353,13 @@ class SoftExtended {
     }
     int ea = a.scale(), eb = b.scale();
     std::uint64_t ma = a.sig_, mb = b.sig_;
-    normalize(ea, ma);
-    normalize(eb, mb);
-    // The product lies in [2^126, 2^128).
+    if ((ma >> 63) == 0) normalize(ea, ma);
+    if ((mb >> 63) == 0) normalize(eb, mb);
+    // The product lies in [2^126, 2^128); below 2^127 it moves up a place.
     const detail::Wide p = detail::multiply(ma, mb);
-    if ((p.hi >> 63) != 0) return round(sign, ea + eb - detail::bias + 1, p);
-    return round(sign, ea + eb - detail::bias, {(p.hi << 1) | (p.lo >> 63), p.lo << 1});
+    const std::uint64_t low = 1 - (p.hi >> 63);
+    const detail::Wide x{(p.hi << low) | ((p.lo >> 63) & low), p.lo << low};
+    return round(sign, ea + eb - detail::bias + 1 - static_cast<int>(low), x);
   }
 
   static SoftExtended divide(SoftExtended a, SoftExtended b) {
@@ -374,23 +376,19 @@ class SoftExtended {
     }
     int ea = a.scale(), eb = b.scale();
     std::uint64_t ma = a.sig_, mb = b.sig_;
-    normalize(ea, ma);
-    normalize(eb, mb);
-    // The quotient lies in (1/2, 2): 65 bits of it when ma >= mb, the last
-    // of them the round bit; otherwise 64, and one more division step for
-    // the round bit. The remainder gives the sticky bit.
+    if ((ma >> 63) == 0) normalize(ea, ma);
+    if ((mb >> 63) == 0) normalize(eb, mb);
+    // ma / mb lies in (1/2, 2), so ma 2^64 / mb, or ma 2^63 / mb when ma >=
+    // mb, lies in [2^63, 2^64): the significand. Twice the remainder
+    // against the divisor gives the round bit, and what is left the sticky
+    // bit (compared without overflowing).
+    const std::uint64_t high = ma >= mb ? 1u : 0u;
     std::uint64_t rem = 0;
-    if (ma >= mb) {
-      const std::uint64_t q = detail::divide(ma - mb, 0, mb, rem);
-      const detail::Wide x{detail::integer_bit | (q >> 1), (q << 63) | (rem != 0 ? 1u : 0u)};
-      return round(sign, ea - eb + detail::bias, x);
-    }
-    const std::uint64_t q = detail::divide(ma, 0, mb, rem);
-    // Twice the remainder against the divisor, without overflowing.
+    const std::uint64_t q = detail::divide(ma >> high, (ma << 63) & (0 - high), mb, rem);
     const bool half = rem >= mb - rem;
-    const bool sticky = half ? rem != mb - rem : rem != 0;
-    const detail::Wide x{q, (half ? detail::integer_bit : 0u) | (sticky ? 1u : 0u)};
-    return round(sign, ea - eb + detail::bias - 1, x);
+    const bool sticky = (rem != 0) & (rem != mb - rem);
+    const detail::Wide x{q, (static_cast<std::uint64_t>(half) << 63) | (sticky ? 1u : 0u)};
+    return round(sign, ea - eb + detail::bias - 1 + static_cast<int>(high), x);
   }
 
   // -1, 0 or 1 as a is below, equal to or above b; 2 when unordered.
