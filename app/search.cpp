@@ -16,6 +16,8 @@ using pc::Extended;
 
 constexpr double starterr = 1e6;  // a pair counts only with an error below this
 constexpr double none = std::numeric_limits<double>::infinity();
+// An estimate's reciprocal or margin that tells nothing.
+constexpr double nothing = std::numeric_limits<double>::quiet_NaN();
 
 // A pair's error, and the order of the ranked list: by error, then in the
 // visiting order of the search.
@@ -29,6 +31,76 @@ Match match(int i, int j, double err) {
   return Match{static_cast<std::int16_t>(i), static_cast<std::int16_t>(j), err};
 }
 
+// The effective pitch of a pair as the search rates it, from the
+// reciprocals of its coarse and its fine pitch: their difference is rounded
+// to double before its reciprocal is taken, in extended. That rounding
+// decides between pairs whose pitches differ only in the last bits, such
+// as metric pairs with the same pitch difference.
+Extended searchpitch(Extended rc, Extended rf) {
+  const double d = (rc - rf).to_double();
+  return Extended(1.0) / d;
+}
+
+// The error of a pitch: its distance from the desired pitch, rounded to
+// double.
+double pitcherr(Extended p, Extended epitch) {
+  return abs(p - epitch).to_double();
+}
+
+int clamped(std::int16_t n) {
+  return std::clamp<int>(n, 0, maxtab);
+}
+
+// Calls visit(i, j, err) for every pair i < j of any table, in visiting
+// order, the smaller pitch of each being the coarse one. The pair (j, i)
+// gives exactly the error of (i, j), met earlier: visiting i < j alone
+// meets every error that visiting both orders meets, in the same order.
+template <typename Visit>
+void everypair(const double *tab, int n, double epitch, Effort *effort, Visit &&visit) {
+  // Each reciprocal once: it is the same every time it is taken.
+  Extended rec[maxtab];
+  for (int k = 0; k < n; ++k) rec[k] = Extended(1.0) / tab[k];
+  const Extended e(epitch);
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      Extended rc = rec[i];
+      Extended rf = rec[j];
+      if (tab[i] > tab[j]) std::swap(rc, rf);
+      visit(i, j, pitcherr(searchpitch(rc, rf), e));
+    }
+  }
+  effort->pairs += static_cast<std::int64_t>(n) * (n > 0 ? n - 1 : 0) / 2;
+}
+
+// The visit of every pair, keeping the first of the smallest errors. The
+// best is kept in plain locals, which the loop holds in registers.
+Match visitall(const double *tab, int n, double epitch, Effort *effort) {
+  double besterr = starterr;
+  int besti = -1;
+  int bestj = -1;
+  everypair(tab, n, epitch, effort, [&](int i, int j, double err) {
+    if (err < besterr) {
+      besterr = err;
+      besti = i;
+      bestj = j;
+    }
+  });
+  return match(besti, bestj, besterr);
+}
+
+// The ranked list from every pair.
+std::vector<Match> rankall(const double *tab, int n, double epitch, std::size_t count,
+                           Effort *effort) {
+  std::vector<Match> all;
+  everypair(tab, n, epitch, effort, [&](int i, int j, double err) {
+    if (err < starterr) all.push_back(match(i, j, err));
+  });
+  const auto ranked = static_cast<std::ptrdiff_t>(std::min(count, all.size()));
+  std::partial_sort(all.begin(), all.begin() + ranked, all.end(), ranksbefore);
+  all.resize(static_cast<std::size_t>(ranked));
+  return all;
+}
+
 // Whether the walk below finds the same pairs as the visit of every pair:
 // it needs the table ascending, for the monotone rows, and no 0, infinity
 // or NaN among the values, whose pairs give no finite pitch to order.
@@ -40,66 +112,62 @@ bool walkable(const double *tab, int n) {
   return true;
 }
 
-// The pairs of a table as the search rates them against one desired pitch,
-// counting the pairs it works out.
+// The pairs of a walkable table as the search rates them against one
+// desired pitch, adding to an Effort the pairs it works out and estimates.
 //
-// On a walkable table, row i holds the pairs (i, j), j > i. Every step from
-// the two pitches to the effective pitch p(i, j) is correctly rounded and
-// so monotone, and at a change of sign p falls from at least +0 (both
-// negative) to at most -0: p falls weakly along a row and rises weakly down
-// a column. So a row's errors fall weakly up to its cut k, the first j
-// whose pitch lies below the desired one, and rise weakly from k; and the
-// cut never moves back from one row to the next.
-class Pairs {
+// Row i holds the pairs (i, j), j > i. Every step from the two pitches to
+// the effective pitch p(i, j) is correctly rounded and so monotone, and at
+// a change of sign p falls from at least +0 (both negative) to at most -0:
+// p falls weakly along a row and rises weakly down a column. So a row's
+// errors fall weakly up to its cut k, the first j whose pitch lies below
+// the desired one, and rise weakly from k; and the cut never moves back
+// from one row to the next.
+class Rows {
  public:
-  Pairs(const double *tab, int n, double epitch) : tab_(tab), n_(n), epitch_(epitch) {
-    // Each reciprocal once: it is the same every time it is taken.
-    for (int k = 0; k < n; ++k) rec_[k] = Extended(1.0) / tab[k];
+  Rows(const double *tab, int n, double epitch, Effort *effort)
+      : tab_(tab), n_(n), epitch_(epitch), e_(epitch), effort_(effort) {
+    for (int k = 0; k < n; ++k) recd_[k] = detail::estrec(tab[k]);
   }
 
   int size() const { return n_; }
-  std::int64_t evaluated() const { return evaluated_; }
 
-  // The effective pitch of the pair at positions i and j, the smaller pitch
-  // being the coarse one: the difference of the reciprocals is rounded to
-  // double before its reciprocal is taken, in extended. That rounding
-  // decides between pairs whose pitches differ only in the last bits, such
-  // as metric pairs with the same pitch difference.
+  // The pitch and the error of the pair (i, j), i < j, worked out.
   Extended pitch(int i, int j) {
-    ++evaluated_;
-    Extended rc = rec_[i];
-    Extended rf = rec_[j];
-    if (tab_[i] > tab_[j]) std::swap(rc, rf);
-    const double d = (rc - rf).to_double();
-    return Extended(1.0) / d;
+    ++effort_->pairs;
+    return searchpitch(rec(i), rec(j));
   }
+  double err(int i, int j) { return pitcherr(pitch(i, j), epitch_); }
 
-  // The error of a pitch: its distance from the desired pitch, rounded to
-  // double.
-  double err(Extended p) const { return abs(p - epitch_).to_double(); }
-  double err(int i, int j) { return err(pitch(i, j)); }
-
-  // A row of a walkable table, seen from its cut.
-  struct Row {
-    int k;         // the first position whose pitch lies below the desired one; n when none
-    double left;   // the error at k - 1; none where k - 1 is i itself
-    double right;  // the error at k; none where k is n
+  // A row's cut: the first position k whose pitch lies below the desired
+  // one, n when none; with the margins of the estimates at k - 1 and k,
+  // NaN where not estimated.
+  struct Cut {
+    int k;
+    double left;
+    double right;
   };
 
-  // Row i, its cut found onwards from `from`, the cut of an earlier row.
-  Row row(int i, int from) {
-    Row r{std::max(from, i + 1), none, none};
-    const int start = r.k;
-    for (; r.k < n_; ++r.k) {
-      const Extended p = pitch(i, r.k);
-      if (p < epitch_) {
-        r.right = err(p);
+  // The cut of row i, found onwards from `from`, the cut of an earlier row:
+  // each pair's side from its estimate where that tells, else worked out.
+  Cut cut(int i, int from) {
+    Cut c{std::max(from, i + 1), nothing, nothing};
+    for (; c.k < n_; ++c.k) {
+      const detail::Estimate e = estimate(i, c.k);
+      if (e.margin > 0.0 ? e.below : pitch(i, c.k) < epitch_) {
+        c.right = e.margin;
         break;
       }
-      r.left = err(p);
+      c.left = e.margin;
     }
-    if (r.k == start && r.k - 1 > i) r.left = err(i, r.k - 1);
-    return r;
+    return c;
+  }
+
+  // Whether the error of the pair (i, j), i < j, may lie below `best`, from
+  // the margin of its estimate, or from its estimate where `margin` is NaN:
+  // if not, its error is at least `best`.
+  bool maybelow(int i, int j, double margin, double best) {
+    if (std::isnan(margin)) margin = estimate(i, j).margin;
+    return !(margin >= best);
   }
 
   // The first position of the stretch of equal errors, `e`, that ends at
@@ -128,72 +196,56 @@ class Pairs {
   }
 
  private:
+  // The estimate of the pair (i, j), i < j, counted.
+  detail::Estimate estimate(int i, int j) {
+    ++effort_->estimates;
+    return detail::estimate(recd_[i], recd_[j], e_);
+  }
+
+  // Each reciprocal once, when first needed: it is the same every time it
+  // is taken.
+  Extended rec(int k) {
+    if (!have_[k]) {
+      rec_[k] = Extended(1.0) / tab_[k];
+      have_[k] = true;
+    }
+    return rec_[k];
+  }
+
   const double *tab_;
   int n_;
   Extended epitch_;
-  std::int64_t evaluated_ = 0;
+  double e_;
+  Effort *effort_;
+  bool have_[maxtab] = {};
   Extended rec_[maxtab];
+  double recd_[maxtab];
 };
-
-int clamped(std::int16_t n) {
-  return std::clamp<int>(n, 0, maxtab);
-}
-
-// The visit of every pair in order, keeping the first of the smallest errors.
-Match visitall(Pairs &pairs) {
-  // The pair (j, i) gives exactly the error of (i, j), met earlier, and
-  // only a strictly smaller error counts: visiting i < j alone finds the
-  // same pair as visiting both orders. The best is kept in plain locals,
-  // which the loop holds in registers.
-  double besterr = starterr;
-  int besti = -1;
-  int bestj = -1;
-  for (int i = 0; i < pairs.size(); ++i) {
-    for (int j = i + 1; j < pairs.size(); ++j) {
-      const double err = pairs.err(i, j);
-      if (err < besterr) {
-        besterr = err;
-        besti = i;
-        bestj = j;
-      }
-    }
-  }
-  return match(besti, bestj, besterr);
-}
 
 // The walk of a walkable table: each row's smallest error is at its cut k
 // or just before it, and the first pair with that error is k itself only
 // when its error is strictly smaller; otherwise it is the first of the
 // stretch that ends at k - 1. Rows are taken in order and replace the best
-// only with a strictly smaller error, as the visit of every pair does.
-Match walk(Pairs &pairs) {
+// only with a strictly smaller error, as the visit of every pair does. A
+// pair whose estimate shows that it cannot beat the best is not worked
+// out: it cannot be chosen, nor change the choice between the two.
+Match walk(Rows &rows) {
   Match best = match(-1, -1, starterr);
   int k = 0;
-  for (int i = 0; i + 1 < pairs.size() && best.err != 0.0; ++i) {
-    const Pairs::Row r = pairs.row(i, k);
-    k = r.k;
-    if (r.right < r.left) {
-      if (r.right < best.err) best = match(i, k, r.right);
-    } else if (r.left < best.err) {
-      best = match(i, pairs.stretch(i, k - 1, r.left), r.left);
+  for (int i = 0; i + 1 < rows.size() && best.err != 0.0; ++i) {
+    const Rows::Cut c = rows.cut(i, k);
+    k = c.k;
+    const double left =
+        k - 1 > i && rows.maybelow(i, k - 1, c.left, best.err) ? rows.err(i, k - 1) : none;
+    const double right =
+        k < rows.size() && rows.maybelow(i, k, c.right, best.err) ? rows.err(i, k) : none;
+    if (right < left) {
+      if (right < best.err) best = match(i, k, right);
+    } else if (left < best.err) {
+      best = match(i, rows.stretch(i, k - 1, left), left);
     }
   }
   return best;
-}
-
-// The ranked list from every pair.
-std::vector<Match> rankall(Pairs &pairs, std::size_t count) {
-  std::vector<Match> all;
-  for (int i = 0; i < pairs.size(); ++i) {
-    for (int j = i + 1; j < pairs.size(); ++j) {
-      const double err = pairs.err(i, j);
-      if (err < starterr) all.push_back(match(i, j, err));
-    }
-  }
-  const auto ranked = static_cast<std::ptrdiff_t>(std::min(count, all.size()));
-  std::partial_sort(all.begin(), all.begin() + ranked, all.end(), ranksbefore);
-  all.resize(static_cast<std::size_t>(ranked));
-  return all;
 }
 
 // The ranked list of a walkable table: each row is two runs of rising
@@ -201,14 +253,14 @@ std::vector<Match> rankall(Pairs &pairs, std::size_t count) {
 // 2n runs by error, row and position. A leftward run yields a stretch of
 // equal errors at once, in visiting order; no other run holds a pair of
 // the same row and error before the stretch's end.
-std::vector<Match> rankwalk(Pairs &pairs, std::size_t count) {
+std::vector<Match> rankwalk(Rows &rows, std::size_t count) {
   struct Head {
     Match m;    // a run's next pair; in a leftward run, the last of its stretch
     bool left;  // the run goes leftwards
   };
   const auto after = [](const Head &a, const Head &b) { return ranksbefore(b.m, a.m); };
   std::vector<Head> heap;
-  heap.reserve(static_cast<std::size_t>(2 * pairs.size()));
+  heap.reserve(2 * static_cast<std::size_t>(rows.size()));
   // A run whose next error is 1e6 or more holds no more pairs that count.
   const auto add = [&](int i, int j, double err, bool left) {
     if (err < starterr) heap.push_back(Head{match(i, j, err), left});
@@ -216,11 +268,10 @@ std::vector<Match> rankwalk(Pairs &pairs, std::size_t count) {
   };
 
   int k = 0;
-  for (int i = 0; i + 1 < pairs.size(); ++i) {
-    const Pairs::Row r = pairs.row(i, k);
-    k = r.k;
-    if (k - 1 > i) add(i, k - 1, r.left, true);
-    if (k < pairs.size()) add(i, k, r.right, false);
+  for (int i = 0; i + 1 < rows.size(); ++i) {
+    k = rows.cut(i, k).k;
+    if (k - 1 > i) add(i, k - 1, rows.err(i, k - 1), true);
+    if (k < rows.size()) add(i, k, rows.err(i, k), false);
   }
   std::make_heap(heap.begin(), heap.end(), after);
   const auto push = [&](int i, int j, double err, bool left) {
@@ -235,14 +286,14 @@ std::vector<Match> rankwalk(Pairs &pairs, std::size_t count) {
     const int i = h.m.i;
     const int j = h.m.j;
     if (h.left) {
-      const int first = pairs.stretch(i, j, h.m.err);
+      const int first = rows.stretch(i, j, h.m.err);
       for (int s = first; s <= j && ranked.size() < count; ++s) {
         ranked.push_back(match(i, s, h.m.err));
       }
-      if (first - 1 > i && ranked.size() < count) push(i, first - 1, pairs.err(i, first - 1), true);
+      if (first - 1 > i && ranked.size() < count) push(i, first - 1, rows.err(i, first - 1), true);
     } else {
       ranked.push_back(h.m);
-      if (j + 1 < pairs.size() && ranked.size() < count) push(i, j + 1, pairs.err(i, j + 1), false);
+      if (j + 1 < rows.size() && ranked.size() < count) push(i, j + 1, rows.err(i, j + 1), false);
     }
   }
   return ranked;
@@ -250,38 +301,61 @@ std::vector<Match> rankwalk(Pairs &pairs, std::size_t count) {
 
 }  // namespace
 
-Match bestpair_all(const double *tab, std::int16_t n, double epitch) {
-  Pairs pairs(tab, clamped(n), epitch);
-  return visitall(pairs);
+namespace detail {
+
+double estrec(double v) {
+  const double a = std::fabs(v);
+  return a >= 0x1p-500 && a <= 0x1p500 ? 1.0 / v : nothing;
 }
 
-Match bestpair(const double *tab, std::int16_t n, double epitch, std::int64_t *evaluated) {
+// The double pitch lies within a relative 2^-53 (kappa + 2) of
+// 1/(1/c - 1/f) and the search's within 2^-53 + 2^-64 (kappa + 2), kappa
+// being (|1/c| + |1/f|) / |1/c - 1/f|, here at most 2^30, and every value
+// in range: so the two lie within 2^-52 (kappa + 3) of each other, and the
+// bound takes 8 times that. The margin is the distance from the desired
+// pitch less the bound, less a relative 2^-50 and 2^-1000 for the
+// roundings of the error and of the margin itself.
+Estimate estimate(double rc, double rf, double epitch) {
+  const double d = rc - rf;
+  const double s = std::fabs(rc) + std::fabs(rf);
+  if (!(std::fabs(d) * 0x1p30 >= s)) return Estimate{nothing, false};
+  const double p = 1.0 / d;
+  const double bound = std::fabs(p) * ((s * std::fabs(p) + 4.0) * 0x1p-49);
+  const double a = std::fabs(p - epitch);
+  return Estimate{(a - a * 0x1p-50) - bound - 0x1p-1000, p < epitch};
+}
+
+}  // namespace detail
+
+Match bestpair_all(const double *tab, std::int16_t n, double epitch) {
+  Effort effort;
+  return visitall(tab, clamped(n), epitch, &effort);
+}
+
+Match bestpair(const double *tab, std::int16_t n, double epitch, Effort *effort) {
   // No pair's error is below 1e6 then: it is infinite or NaN.
   if (!std::isfinite(epitch)) return match(-1, -1, starterr);
-  Pairs pairs(tab, clamped(n), epitch);
-  const Match best = walkable(tab, pairs.size()) ? walk(pairs) : visitall(pairs);
-  *evaluated += pairs.evaluated();
-  return best;
+  if (!walkable(tab, clamped(n))) return visitall(tab, clamped(n), epitch, effort);
+  Rows rows(tab, clamped(n), epitch, effort);
+  return walk(rows);
 }
 
 Match bestpair(const double *tab, std::int16_t n, double epitch) {
-  std::int64_t evaluated = 0;
-  return bestpair(tab, n, epitch, &evaluated);
+  Effort effort;
+  return bestpair(tab, n, epitch, &effort);
 }
 
 std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count,
-                             std::int64_t *evaluated) {
+                             Effort *effort) {
   if (!std::isfinite(epitch) || count == 0) return {};
-  Pairs pairs(tab, clamped(n), epitch);
-  std::vector<Match> ranked =
-      walkable(tab, pairs.size()) ? rankwalk(pairs, count) : rankall(pairs, count);
-  *evaluated += pairs.evaluated();
-  return ranked;
+  if (!walkable(tab, clamped(n))) return rankall(tab, clamped(n), epitch, count, effort);
+  Rows rows(tab, clamped(n), epitch, effort);
+  return rankwalk(rows, count);
 }
 
 std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count) {
-  std::int64_t evaluated = 0;
-  return bestpairs(tab, n, epitch, count, &evaluated);
+  Effort effort;
+  return bestpairs(tab, n, epitch, count, &effort);
 }
 
 }  // namespace app

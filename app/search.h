@@ -15,6 +15,12 @@ struct Match {
   double err;  // the starting 1e6 when no pair was found
 };
 
+// What searches cost: each search that is handed one adds to it.
+struct Effort {
+  std::int64_t pairs = 0;      // pairs whose error was worked out
+  std::int64_t estimates = 0;  // pairs estimated in double arithmetic only
+};
+
 // Looks through every pair of the `n` pitches of `tab` (at most 400; more
 // are taken as 400, fewer than 0 as none) for the one whose effective pitch
 // 1/(1/c - 1/f), c the smaller and f the larger of the two, lies closest to
@@ -27,29 +33,50 @@ Match bestpair_all(const double *tab, std::int16_t n, double epitch);
 
 // The pair that bestpair_all returns, for every table and desired pitch,
 // but found from the few pairs that can win where the table is ascending
-// and holds no 0, infinity or NaN (as the loader leaves it); any other
-// table is searched pair by pair. A desired pitch that is not finite gives
-// no pair. Writes nothing.
+// and holds no 0, infinity or NaN (as the loader leaves it): two or three
+// pairs a row are estimated in double arithmetic, and only those that may
+// win are worked out. Any other table is searched pair by pair. A desired
+// pitch that is not finite gives no pair. Writes nothing.
 Match bestpair(const double *tab, std::int16_t n, double epitch);
 
-// The same, and adds to `*evaluated` the number of pairs whose error it
-// worked out.
-Match bestpair(const double *tab, std::int16_t n, double epitch, std::int64_t *evaluated);
+// The same, and adds what it cost to `*effort`.
+Match bestpair(const double *tab, std::int16_t n, double epitch, Effort *effort);
 
 // The `count` best pairs of the same search, best first: in order of error,
 // equal errors in the visiting order of bestpair_all, and only errors
 // below 1e6. Fewer when fewer pairs have such an error; none for a desired
 // pitch that is not finite. The first is the pair that bestpair returns.
 // On a table as the loader leaves it, each row's errors are merged from
-// where they are smallest outwards, and only about `count` pairs beyond
-// bestpair's are worked out; on any other table every pair is. Writes
-// nothing.
+// where they are smallest outwards, which works out two pairs a row and
+// about `count` more; on any other table every pair is. Writes nothing.
 std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count);
 
-// The same, and adds to `*evaluated` the number of pairs whose error it
-// worked out.
+// The same, and adds what it cost to `*effort`.
 std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count,
-                             std::int64_t *evaluated);
+                             Effort *effort);
+
+namespace detail {
+
+// What bestpair's estimate of a pair tells, the pair's pitch being worked
+// out in double arithmetic, with a bound on its distance from the pitch of
+// the exact search.
+struct Estimate {
+  double margin;  // how far at least the pair's error lies above 0; NaN,
+                  // or 0 or below, where the estimate tells nothing
+  bool below;     // the pitch lies below the desired one, where the margin is above 0
+};
+
+// The reciprocal of a pitch that estimates start from: NaN beyond 2^-500
+// and 2^500 in magnitude, where they tell nothing.
+double estrec(double v);
+
+// The estimate for the desired pitch `epitch` of the pair whose coarse and
+// fine pitches have the reciprocals rc and rf from estrec. It tells nothing
+// either where the two are so close that their difference keeps fewer than
+// 22 bits.
+Estimate estimate(double rc, double rf, double epitch);
+
+}  // namespace detail
 
 }  // namespace app
 

@@ -39,15 +39,21 @@ double desired(std::size_t k) {
 
 const auto n = static_cast<std::int16_t>(app::maxtab);
 
+// The pairs worked out and estimated per search.
+void report(benchmark::State &state, const app::Effort &effort) {
+  const auto per = benchmark::Counter::kAvgIterations;
+  state.counters["pairs"] = benchmark::Counter(static_cast<double>(effort.pairs), per);
+  state.counters["estimates"] = benchmark::Counter(static_cast<double>(effort.estimates), per);
+}
+
 void bestpair(benchmark::State &state) {
   const double *tab = fulltable().data();
   std::size_t k = 0;
-  std::int64_t evaluated = 0;
+  app::Effort effort;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(app::bestpair(tab, n, desired(k++), &evaluated));
+    benchmark::DoNotOptimize(app::bestpair(tab, n, desired(k++), &effort));
   }
-  state.counters["pairs"] =
-      benchmark::Counter(static_cast<double>(evaluated), benchmark::Counter::kAvgIterations);
+  report(state, effort);
 }
 BENCHMARK(bestpair)->Unit(benchmark::kMicrosecond);
 
@@ -63,12 +69,11 @@ BENCHMARK(bestpair_all)->Unit(benchmark::kMicrosecond);
 void bestpairs(benchmark::State &state) {
   const double *tab = fulltable().data();
   std::size_t k = 0;
-  std::int64_t evaluated = 0;
+  app::Effort effort;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(app::bestpairs(tab, n, desired(k++), 10, &evaluated));
+    benchmark::DoNotOptimize(app::bestpairs(tab, n, desired(k++), 10, &effort));
   }
-  state.counters["pairs"] =
-      benchmark::Counter(static_cast<double>(evaluated), benchmark::Counter::kAvgIterations);
+  report(state, effort);
 }
 BENCHMARK(bestpairs)->Unit(benchmark::kMicrosecond);
 

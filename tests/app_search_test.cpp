@@ -255,6 +255,16 @@ class Tables {
     }
   }
 
+  // A value of any kind above.
+  double value() {
+    switch (upto(3)) {
+      case 0: return shop();
+      case 1: return -shop();
+      case 2: return wide();
+      default: return dyadic();
+    }
+  }
+
   int upto(int most) { return std::uniform_int_distribution<int>(0, most)(gen_); }
 
  private:
@@ -370,6 +380,50 @@ TEST(Bestpairs, SameAsSortingEveryPair) {
   }
 }
 
+// Where the estimate that the search passes pairs over by has a margin
+// above 0, the pair's error is at least the margin and its pitch lies on
+// the side that the estimate says. The desired pitches lie where the margin
+// is smallest: at the pair's pitch, a few units in the last place off, and
+// just beyond the estimate's bound, for pairs of shop pitches, of any
+// magnitude, and of close pitches, whose reciprocals cancel.
+TEST(Estimate, KnowsTheSideAndALowerBound) {
+  Tables tables(5551212);
+  std::mt19937_64 gen(77);
+  int told = 0;
+  for (int round = 0; round < 20000; ++round) {
+    double c = tables.value();
+    double f = round % 3 == 0 ? c * (1.0 + std::ldexp(1.0, -tables.upto(40))) : tables.value();
+    if (c > f) std::swap(c, f);
+    const double rc = app::detail::estrec(c);
+    const double rf = app::detail::estrec(f);
+    const Extended p = pairpitch(c, f);
+    const double near = 1.0 / (rc - rf);
+    const double bound = -app::detail::estimate(rc, rf, near).margin;
+    std::vector<double> desired;
+    for (int ulps = -4; ulps <= 4; ++ulps) {
+      double e = p.to_double();
+      for (int k = 0; k < std::abs(ulps); ++k) e = std::nextafter(e, ulps < 0 ? -inf : inf);
+      desired.push_back(e);
+    }
+    for (const double beyond : {1.0, 1.0 + 0x1p-20, 1.01, 2.0}) {
+      desired.push_back(near + bound * beyond);
+      desired.push_back(near - bound * beyond);
+    }
+    desired.push_back(std::uniform_real_distribution<double>(-100.0, 3000.0)(gen));
+    for (const double epitch : desired) {
+      const app::detail::Estimate e = app::detail::estimate(rc, rf, epitch);
+      if (!(e.margin > 0.0)) continue;
+      ++told;
+      SCOPED_TRACE(testing::Message()
+                   << std::hexfloat << c << " with " << f << ", desired pitch " << epitch);
+      EXPECT_GE(pairerr(p, epitch), e.margin);
+      EXPECT_EQ(p < Extended(epitch), e.below);
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(told, 20000);  // the cases above tell often enough to mean something
+}
+
 // A table as the loader leaves a shop's file: ascending, without 0.
 std::vector<double> shoptable() {
   std::vector<double> tab;
@@ -389,12 +443,13 @@ TEST(Bestpair, WorksOutFewPairsOfALoadedTable) {
   const std::vector<double> tab = shoptable();
   for (const double epitch : {100.0, 1000.0, 7.5, -3.0, 1e6}) {
     SCOPED_TRACE(epitch);
-    std::int64_t evaluated = 0;
-    app::bestpair(tab.data(), app::maxtab, epitch, &evaluated);
-    EXPECT_LT(evaluated, 4 * app::maxtab);
-    evaluated = 0;
-    app::bestpairs(tab.data(), app::maxtab, epitch, 10, &evaluated);
-    EXPECT_LT(evaluated, 4 * app::maxtab + 100);
+    app::Effort best;
+    app::bestpair(tab.data(), app::maxtab, epitch, &best);
+    EXPECT_LT(best.pairs, app::maxtab / 2);
+    EXPECT_LT(best.estimates, 4 * app::maxtab);
+    app::Effort ranked;
+    app::bestpairs(tab.data(), app::maxtab, epitch, 10, &ranked);
+    EXPECT_LT(ranked.pairs, 2 * app::maxtab + 100);
   }
 }
 

@@ -37,6 +37,24 @@ TEST_P(VprDouble, PrintsExactly) {
   EXPECT_EQ(shown(c.value, c.conv), c.text) << c.value << " with \"" << c.conv << '"';
 }
 
+// vtext gives the same value text into a buffer, without the line end
+// that vpr adds for a conversion text with one.
+TEST_P(VprDouble, VtextGivesTheSameText) {
+  const DoubleCase c = GetParam();
+  char buf[512];
+  int n = 0;
+  const std::string said =
+      capture_stdout([&] { n = tio::vtext(buf, sizeof buf, &c.value, c.conv); });
+  EXPECT_EQ(said, "");
+  std::string want = shown(c.value, c.conv);
+  if (std::strchr(c.conv, '\n') != nullptr && want.find('\n') + 1 == want.size() &&
+      std::string(buf).find('\n') == std::string::npos) {
+    want.pop_back();
+  }
+  EXPECT_EQ(std::string(buf), want);
+  EXPECT_EQ(n, static_cast<int>(want.size()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FewestDecimals, VprDouble,
     ::testing::Values(DoubleCase{0.375, "lf", "0.375"}, DoubleCase{100, "lf", "100"},
@@ -168,6 +186,17 @@ TEST(Vpr, FormatTextCannotMisreadTheValue) {
   EXPECT_EQ(shown(1.5, "%.99999999999lf").size(), 4098U);
   EXPECT_EQ(shown(1.5, "%lf %d"), "1.500000 %d");
   EXPECT_EQ(shown(1.5, "%lf 100%"), "1.500000 100%");
+}
+
+TEST(Vtext, CutToTheBufferAndSilentOnABadText) {
+  const std::int32_t v = 1001;
+  char buf[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(tio::vtext(buf, sizeof buf, &v, "ld"), 5);
+  EXPECT_STREQ(buf, "1,0");
+  EXPECT_EQ(tio::vtext(nullptr, 0, &v, "ld"), 5);
+  int got = 0;
+  EXPECT_EQ(capture_stdout([&] { got = tio::vtext(buf, sizeof buf, &v, "xyz"); }), "");
+  EXPECT_EQ(got, -1);
 }
 
 TEST(Ndec, Limits) {

@@ -8,7 +8,7 @@ namespace tio {
 
 // The letters that name a type are searched anywhere in the text, literal
 // words included; a later match outweighs an earlier one.
-std::int8_t cf(const char *conv) {
+std::int8_t detail::fclass(const char *conv) {
   if (std::strchr(conv, 'c') != nullptr) return fc_char;
   if (std::strchr(conv, 's') != nullptr) return fc_string;
 
@@ -19,8 +19,13 @@ std::int8_t cf(const char *conv) {
   if (std::strchr(conv, 'h') != nullptr) fc -= 2;
   if (std::strpbrk(conv, "lL") != nullptr) fc += (fc == fc_float) ? 1 : 2;
 
-  if (fc < 0) std::printf("cf ERROR\n");
   return static_cast<std::int8_t>(fc);
+}
+
+std::int8_t cf(const char *conv) {
+  const std::int8_t fc = detail::fclass(conv);
+  if (fc < 0) std::printf("cf ERROR\n");
+  return fc;
 }
 
 }  // namespace tio

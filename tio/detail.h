@@ -12,6 +12,10 @@
 
 namespace tio::detail {
 
+// The format class of a conversion text, as cf gives it, without cf's
+// message for a text that names no type.
+std::int8_t fclass(const char *conv);
+
 // A value read or written at an address of any alignment.
 template <class T>
 T load(const void *p) {

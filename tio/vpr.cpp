@@ -24,19 +24,11 @@ detail::Arg fetch(std::int8_t fc, const void *value) {
   }
 }
 
-}  // namespace
-
-// The value is formatted into a text first, which engineering notation and
-// digit grouping rewrite before anything reaches the screen.
-void vpr(const char *label, const void *value, const char *conv) {
-  const std::int8_t fc = cf(conv);
+// The value text of a value of the valid class `fc`: formatted first, then
+// rewritten by engineering notation and digit grouping.
+std::string value_text(std::int8_t fc, const void *value, const char *conv) {
   const bool whole_format = std::strchr(conv, '%') != nullptr;
   std::string fmt = whole_format ? std::string(conv) : "%" + std::string(conv);
-  if (fc < fc_char || fc > fc_double) {
-    std::printf("vpr ERROR\n");
-    return;
-  }
-
   std::string text;
   std::size_t blank = std::string::npos;
   if (fc < fc_float) {
@@ -56,10 +48,35 @@ void vpr(const char *label, const void *value, const char *conv) {
     }
   }
   if (fc >= fc_int) detail::digrp(text, blank);
+  return text;
+}
 
+}  // namespace
+
+// The value is formatted into a text first, which engineering notation and
+// digit grouping rewrite before anything reaches the screen.
+void vpr(const char *label, const void *value, const char *conv) {
+  const std::int8_t fc = cf(conv);
+  if (fc < fc_char || fc > fc_double) {
+    std::printf("vpr ERROR\n");
+    return;
+  }
+  const std::string text = value_text(fc, value, conv);
   if (*label != '\0') std::printf("%s = ", label);
   std::printf("%s", text.c_str());
   if (std::strchr(conv, '\n') != nullptr && text.find('\n') == std::string::npos) std::printf("\n");
+}
+
+int vtext(char *buf, std::size_t size, const void *value, const char *conv) {
+  const std::int8_t fc = detail::fclass(conv);
+  if (fc < fc_char || fc > fc_double) return -1;
+  const std::string text = value_text(fc, value, conv);
+  if (size > 0) {
+    const std::size_t kept = text.size() < size ? text.size() : size - 1;
+    std::memcpy(buf, text.data(), kept);
+    buf[kept] = '\0';
+  }
+  return static_cast<int>(text.size());
 }
 
 }  // namespace tio

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "tio/detail.h"
+#include "detail.h"
 
 namespace tio::detail {
 

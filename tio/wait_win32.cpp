@@ -1,4 +1,4 @@
-#include "tio/detail.h"
+#include "detail.h"
 
 namespace tio::detail {
 

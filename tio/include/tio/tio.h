@@ -8,10 +8,11 @@
 // integer sizes are.
 //
 // All output goes to standard output through C stdio, all input comes from
-// standard input, one line per answer.
+// standard input, one line per answer; vtext alone writes into a buffer.
 #ifndef TIO_TIO_H
 #define TIO_TIO_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tio {
@@ -39,6 +40,13 @@ std::int8_t cf(const char *conv);
 // with a "%" is used as the format unchanged. An invalid text prints
 // "cf ERROR" and "vpr ERROR" and nothing of the value.
 void vpr(const char *label, const void *value, const char *conv);
+
+// Writes into `buf` of `size` bytes the text that vpr prints for the value
+// at `value` without a label, which is how vin shows a default: cut to
+// size - 1 bytes and NUL-terminated (nothing written when `size` is 0).
+// Returns the length of the whole text, as snprintf does, or -1 when the
+// conversion text names no type. Prints nothing.
+int vtext(char *buf, std::size_t size, const void *value, const char *conv);
 
 // Asks for a value: prints "label [default units] ? ", reads one line and
 // stores the number typed into `var`, or the default when the line holds

@@ -1,0 +1,93 @@
+#include "app/lines.h"
+
+#include <cstdio>
+
+#include "app/pitch.h"
+#include "app/table.h"
+#include "tio/tio.h"
+
+namespace app {
+namespace {
+
+// What printf would write for `fmt` and the arguments, into a text sized
+// to fit: the length is measured first, then the text written within it.
+template <class... Args>
+std::string format(const char *fmt, Args... args) {
+  const int n = std::snprintf(nullptr, 0, fmt, args...);
+  std::string text;
+  if (n > 0) {
+    text.resize(static_cast<std::size_t>(n) + 1);
+    (void)std::snprintf(&text[0], text.size(), fmt, args...);
+    text.resize(static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string openline() {
+  return format("FAILED TO OPEN DATA FILE: %s\n", datname);
+}
+
+std::string passline(const Passover &p) {
+  return format("Line %ld of %s passed over: %s\n", p.line, datname, p.why);
+}
+
+std::string overflowline() {
+  return format("More than maximum (%d) data items in data file\n", maxtab);
+}
+
+std::string lastline(double value) {
+  return format("%.4lf\n", value);
+}
+
+std::string banner(std::int16_t n) {
+  return format("DIFFERENTIAL THREAD CALCULATIONS\n\n\nNumber of data items read = %d\n\n", n);
+}
+
+std::string shown(const Question &q, double def) {
+  const int n = tio::vtext(nullptr, 0, &def, "lf");
+  std::string text(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
+  (void)tio::vtext(&text[0], text.size(), &def, "lf");
+  text.resize(text.size() - 1);
+  return *q.units != '\0' ? text + " " + q.units : text;
+}
+
+std::string prompt(const Question &q, double def) {
+  return std::string(q.label) + " [" + shown(q, def) + "] ? ";
+}
+
+std::string directlines(const double *tab, std::int16_t n, double epitch) {
+  std::string text;
+  for (std::int16_t k = 0; k < n; ++k) {
+    if (tab[k] == epitch) {
+      text += "You can cut this thread directly with available screwcutting gear.\n";
+    }
+  }
+  return text;
+}
+
+std::string bestlines(const double *tab, const Match &m, double epitch) {
+  if (m.i < 0) return "\nNo pair of the available threads was found.\n\n";
+  const Pair p = pairof(tab, m);
+  return format("\nOf available threads, best match to %.3lf tpi is:\n", epitch) +
+         format("Coarse thread = %.3lf tpi = %.3lf mm/thrd\n", p.coarse, mmconv(p.coarse)) +
+         format("Fine thread = %.3lf tpi = %.3lf mm/thrd\n", p.fine, mmconv(p.fine)) +
+         format("with an effective pitch of %.3lf tpi\n\n", effpitch(p.coarse, p.fine));
+}
+
+std::string travellines(const Travel &t) {
+  return format("\nEffective pitch = %.3lf tpi\n", t.epitch) +
+         format("Motion for one revolution = %.5lf in\n", t.rev) +
+         format("Total turns to obtain desired motion = %.3lf\n", t.turns) +
+         format("Minimum length of coarse thread needed = %.3lf in\n", t.coarse) +
+         format("Minimum length of fine thread needed = %.3lf in\n", t.fine) +
+         format("Maximum distance between nuts = %.3lf in\n", t.maxdist) +
+         format("Minimum distance between nuts = %.3lf in\n", t.mindist);
+}
+
+std::string refusalline() {
+  return "\nThe coarse and fine pitch must be different and non-zero.\n";
+}
+
+}  // namespace app

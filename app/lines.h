@@ -1,0 +1,67 @@
+// The console's texts, each made exactly as the console prints it, line
+// ends included, so that every front-end shows the same bytes.
+#ifndef APP_LINES_H
+#define APP_LINES_H
+
+#include <cstdint>
+#include <string>
+
+#include "app/load.h"
+#include "app/report.h"
+#include "app/search.h"
+
+namespace app {
+
+// A question of the dialogue: its label and its units.
+struct Question {
+  const char *label;
+  const char *units;
+};
+
+constexpr Question ask_epitch{"Desired effective pitch of differential thread", "tpi"};
+constexpr Question ask_coarse{"Pitch of coarse thread", "tpi"};
+constexpr Question ask_fine{"Pitch of fine thread", "tpi"};
+constexpr Question ask_cnut{"Thickness of coarse (fixed) nut", "in"};
+constexpr Question ask_fnut{"Thickness of fine (movable) nut", "in"};
+constexpr Question ask_motion{"Desired motion of movable nut", "in"};
+
+// "FAILED TO OPEN DATA FILE: VARNOSKE.DAT" and a line end.
+std::string openline();
+
+// "Line 12 of VARNOSKE.DAT passed over: no number" and a line end.
+std::string passline(const Passover &p);
+
+// "More than maximum (400) data items in data file" and a line end.
+std::string overflowline();
+
+// The last value stored, "%.4lf" and a line end, as the loader echoes it.
+std::string lastline(double value);
+
+// The banner and the count of values read, up to the first question.
+std::string banner(std::int16_t n);
+
+// The default of a question as the console shows it, "100 tpi" or
+// "0.375 in": the value as vin prints it, a blank and the units.
+std::string shown(const Question &q, double def);
+
+// The whole question, "label [default units] ? ".
+std::string prompt(const Question &q, double def);
+
+// One "You can cut this thread directly ..." line for every value of the
+// `n` values of `tab` equal to `epitch`.
+std::string directlines(const double *tab, std::int16_t n, double epitch);
+
+// The best-pair report for `m` found in `tab` for `epitch`: the blank line,
+// the four lines and the blank line after them, or the no-pair line
+// between blank lines when `m` found none.
+std::string bestlines(const double *tab, const Match &m, double epitch);
+
+// The travel report's seven lines after a blank line.
+std::string travellines(const Travel &t);
+
+// The refusal of a pair without an effective pitch, after a blank line.
+std::string refusalline();
+
+}  // namespace app
+
+#endif  // APP_LINES_H

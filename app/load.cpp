@@ -1,0 +1,80 @@
+#include "app/load.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/number.h"
+#include "app/pitch.h"
+#include "app/trim.h"
+
+namespace app {
+namespace {
+
+constexpr std::size_t piecemax = 80;  // most characters of text one read delivers
+
+}  // namespace
+
+Load readtab(Pieces &in, double *tab, std::int16_t &n, std::vector<Passover> &passed) {
+  bool indata = false;
+  bool mm = false;
+  long line = 1;   // the line of the file that the next piece comes from
+  long named = 0;  // the last line passed over
+  char piece[piecemax + 2];
+  n = 0;
+
+  const auto passover = [&](long here, const char *why) {
+    if (here == named) return;
+    named = here;
+    passed.push_back(Passover{here, why});
+  };
+
+  std::size_t got;
+  while ((got = in.next(piece, piecemax + 1)) != 0) {
+    const long here = line;
+    if (piece[got - 1] == '\n') ++line;
+    trim(piece);
+
+    // Classified by the first rule that the piece meets.
+    if (std::strstr(piece, "STARTOFDATA") != nullptr) {
+      indata = true;
+      continue;
+    }
+    if (!indata) continue;  // outside the data section everything is a remark
+    if (std::strstr(piece, "ENDOFDATA") != nullptr) break;
+    if (std::strncmp(piece, "tp", 2) == 0) {
+      mm = false;
+      continue;
+    }
+    if (std::strncmp(piece, "mm", 2) == 0) {
+      mm = true;
+      continue;
+    }
+    if (piece[0] == '\0' || piece[0] == ';') continue;  // empty line or comment
+
+    // A value line. The number cannot run on past the tab or ";" that ends
+    // the field, so the piece needs no cutting first.
+    if (n == maxtab) return Load::overflow;
+    const char *end = piece;
+    const double number = rdnum(piece, &end);
+    if (end == piece) {
+      passover(here, "no number");
+    } else if (number == 0.0) {
+      passover(here, "a pitch of 0");
+    } else {
+      const double pitch = mm ? mmconv(number) : number;
+      if (pitch == 0.0 || !std::isfinite(pitch)) {
+        passover(here, "pitch out of range");
+      } else {
+        tab[n++] = pitch;
+      }
+    }
+  }
+  return Load::read;
+}
+
+void sorttab(double *tab, std::int16_t n) {
+  std::stable_sort(tab, tab + n);
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+// The loading of the thread table from a data file's line pieces, without
+// printing, sounding or ending anything: the callers say what happened.
+#ifndef APP_LOAD_H
+#define APP_LOAD_H
+
+#include <cstdint>
+#include <vector>
+
+#include "app/pieces.h"
+#include "app/table.h"
+
+namespace app {
+
+// A value line that gave no usable pitch: its line number in the file and
+// the reason, one of "no number", "a pitch of 0", "pitch out of range".
+struct Passover {
+  long line;
+  const char *why;
+};
+
+// Reads the data section of the pieces of `in` into `tab`, which has room
+// for maxtab values, in file order: sets `n` to the number stored and
+// appends to `passed` one entry for each value line that gave no usable
+// pitch (once for a line, however many of its pieces are passed over).
+// Returns Load::overflow at once, with 400 values stored, when a further
+// value line is met, and Load::read at the end of the pieces or at an end
+// marker line.
+Load readtab(Pieces &in, double *tab, std::int16_t &n, std::vector<Passover> &passed);
+
+// Sorts the `n` values of `tab` ascending, equal values kept in their
+// order, as the console does once the table is loaded.
+void sorttab(double *tab, std::int16_t n);
+
+}  // namespace app
+
+#endif  // APP_LOAD_H

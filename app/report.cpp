@@ -1,0 +1,52 @@
+#include "app/report.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "app/pitch.h"
+#include "pc/extended.h"
+
+namespace app {
+
+Pair ordered(double a, double b) {
+  if (a > b) std::swap(a, b);
+  return Pair{a, b};
+}
+
+Pair pairof(const double *tab, const Match &m) {
+  if (m.i < 0) return Pair{0.0, 0.0};
+  return ordered(tab[m.i], tab[m.j]);
+}
+
+bool effective(const Pair &p, double &epitch) {
+  if (p.coarse == p.fine || p.coarse == 0.0 || p.fine == 0.0) return false;
+  const double e = effpitch(p.coarse, p.fine);
+  if (!std::isfinite(e)) return false;
+  epitch = e;
+  return true;
+}
+
+Travel travel(const Pair &p, double epitch, double cnut, double fnut, double motion) {
+  // The turns in extended, never rounded: each line divides and adds on.
+  const pc::Extended turns = pc::Extended(motion) * epitch;
+  Travel t{};
+  t.epitch = epitch;
+  t.rev = (1.0 / pc::Extended(epitch)).to_double();
+  t.turns = turns.to_double();
+  t.coarse = (turns / p.coarse + cnut).to_double();
+  t.fine = (turns / p.fine + fnut).to_double();
+  t.maxdist = (turns / p.coarse).to_double();
+  t.mindist = (turns / p.fine).to_double();
+  return t;
+}
+
+bool answer(const char *line, double &value) {
+  char *end = nullptr;
+  const double v = std::strtod(line, &end);
+  if (end == line) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace app

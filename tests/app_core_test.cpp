@@ -1,0 +1,351 @@
+// The core against the console: the pieces of a text against rdpiece, the
+// loader against loadtab, the whole dialogue against app::run, and the
+// ranked list against a sort of every pair, on fixed and random inputs.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/converse.h"
+#include "app/lines.h"
+#include "app/load.h"
+#include "app/pieces.h"
+#include "app/report.h"
+#include "app/run.h"
+#include "app/search.h"
+#include "app/table.h"
+#include "capture.h"
+#include "pc/extended.h"
+#include "tio/tio.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Data files that probe the piece and line rules, and the loader's.
+const std::string files[] = {
+    "",
+    "STARTOFDATA\n10\n11\n12\nENDOFDATA\n",
+    "STARTOFDATA\r\n10\r\n11\r12\r\r\n\r",
+    "STARTOFDATA\n10\n\x1a"
+    "11\n",
+    "STARTOFDATA\n1\0 2\n3\n"s,
+    "STARTOFDATA\n" + std::string(200, '7') + "\n" + std::string(79, ' ') + "\r\n5\n",
+    "STARTOFDATA\n;" + std::string(300, 'x') + "\nabc\n0\n1e999\nmm\n0\n1e-320\n1.5\ntpi\n8\n",
+    "remark\nSTARTOFDATA\nENDOFDATA\n10\n",
+    "STARTOFDATA\n" + std::string(78, ' ') + "\r\n\r\n9\n",
+};
+
+// A random data file: markers, units, comments, numbers good and bad,
+// long lines, and the bytes that the reading treats specially.
+std::string randomfile(std::mt19937 &gen) {
+  const char *words[] = {"STARTOFDATA", "ENDOFDATA", "tpi",       "mm",       "; remark", "",
+                         "  12.5 ; x",  "0",         "1e999",     "-1e999",   "abc",      "1e-400",
+                         "8",           "10",        "11.5 pipe", "4.9e-324", "1D2",      ".5",
+                         "-3",          "0.75",      "1.25",      "\t20\t;",  "\x80\xff"};
+  const char *ends[] = {"\n", "\n", "\n", "\r\n", "\r"};
+  std::uniform_int_distribution<int> lines(0, 40), pick(0, std::size(words) - 1),
+      end(0, std::size(ends) - 1), odd(0, 30), len(60, 200);
+  std::string file;
+  if (odd(gen) < 10) file += "STARTOFDATA\n";
+  for (int k = lines(gen); k > 0; --k) {
+    const int roll = odd(gen);
+    if (roll == 0) {
+      file += std::string(static_cast<std::size_t>(len(gen)), '9');
+    } else if (roll == 1) {
+      file += std::string(static_cast<std::size_t>(len(gen)), ' ') + "7";
+    } else if (roll == 2) {
+      file += '\0';
+    } else if (roll == 3 && odd(gen) == 0) {
+      file += '\x1a';
+    } else {
+      file += words[pick(gen)];
+    }
+    file += ends[end(gen)];
+  }
+  if (odd(gen) == 0) file += "STARTOFDATA\n" + std::string(405 * 3, '\0');
+  if (odd(gen) == 1) {
+    for (int k = 0; k < 402; ++k) file += std::to_string(k + 1) + "\n";
+  }
+  return file;
+}
+
+std::FILE *fileof(const std::string &bytes) {
+  std::FILE *f = std::tmpfile();
+  EXPECT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  return f;
+}
+
+std::vector<std::string> piecesof(app::Pieces &in, std::size_t size) {
+  std::vector<std::string> pieces;
+  std::vector<char> buf(size + 1, '\x55');
+  for (std::size_t n; (n = in.next(buf.data(), size)) != 0 && pieces.size() < 100000;) {
+    pieces.emplace_back(buf.data(), n);
+  }
+  return pieces;
+}
+
+TEST(TextPieces, SameAsReadingTheFile) {
+  std::mt19937 gen(4711);
+  std::vector<std::string> texts(std::begin(files), std::end(files));
+  for (int k = 0; k < 300; ++k) texts.push_back(randomfile(gen));
+  for (const std::string &text : texts) {
+    for (const std::size_t size : {1, 2, 3, 7, 81}) {
+      SCOPED_TRACE(testing::Message() << "piece size " << size << ", file "
+                                      << testing::PrintToString(text.substr(0, 60)));
+      std::FILE *f = fileof(text);
+      app::FilePieces file(f);
+      app::TextPieces memory(text.data(), text.size());
+      EXPECT_EQ(piecesof(memory, size), piecesof(file, size));
+      std::fclose(f);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST(Readtab, SameAsTheConsoleLoader) {
+  std::mt19937 gen(1789);
+  std::vector<std::string> texts(std::begin(files), std::end(files));
+  for (int k = 0; k < 400; ++k) texts.push_back(randomfile(gen));
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text.substr(0, 80)));
+    std::FILE *f = fileof(text);
+    app::Load console = app::Load::read;
+    const std::string said = testing_support::capture_stdout([&] { console = app::loadtab(f); });
+    std::fclose(f);
+
+    app::TextPieces in(text.data(), text.size());
+    double tab[app::maxtab];
+    std::int16_t n = -1;
+    std::vector<app::Passover> passed;
+    EXPECT_EQ(app::readtab(in, tab, n, passed), console);
+    EXPECT_EQ(std::vector<double>(tab, tab + n),
+              std::vector<double>(app::thtab, app::thtab + app::nthtab));
+    std::string lines;
+    for (const app::Passover &p : passed) lines += app::passline(p);
+    EXPECT_EQ(lines, said);
+    if (HasFailure()) return;
+  }
+}
+
+// The lines that the console prints without a value of the run in them.
+TEST(Lines, FixedTexts) {
+  EXPECT_EQ(app::openline(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
+  EXPECT_EQ(app::overflowline(), "More than maximum (400) data items in data file\n");
+  EXPECT_EQ(app::passline({100002, "a pitch of 0"}),
+            "Line 100002 of VARNOSKE.DAT passed over: a pitch of 0\n");
+  EXPECT_EQ(app::refusalline(), "\nThe coarse and fine pitch must be different and non-zero.\n");
+  EXPECT_EQ(app::lastline(16.933333333333334), "16.9333\n");
+  EXPECT_EQ(app::banner(400),
+            "DIFFERENTIAL THREAD CALCULATIONS\n\n\nNumber of data items read = 400\n\n");
+}
+
+// Every default through tio's own question: the bracket text is vin's, and
+// the answer is read as vin reads it.
+TEST(Lines, QuestionsAsVinAsksThem) {
+  const double defaults[] = {
+      100,    0.375,         0,   -0.0,     1001,      7e9,  16.933333333333334,
+      1e-310, 123456789.125, NAN, INFINITY, -INFINITY, 1e300};
+  const char *typed[] = {"",     "60",   " \t12x", "abc", ",5", "1,5",    "nan",
+                         "-inf", "0x10", "1e999",  "\r",  ".",  "-.5e-3", "+7"};
+  for (const double def : defaults) {
+    for (const char *line : typed) {
+      SCOPED_TRACE(testing::Message() << "default " << def << ", answer \"" << line << "\"");
+      double got = -42;
+      testing_support::feed_stdin(std::string(line) + "\n");
+      const std::string said = testing_support::capture_stdout(
+          [&] { tio::vin(app::ask_coarse.label, &got, "lf", def, app::ask_coarse.units); });
+      EXPECT_EQ(app::prompt(app::ask_coarse, def), said);
+      double want = def;
+      (void)app::answer(line, want);
+      if (std::isnan(want)) {
+        EXPECT_TRUE(std::isnan(got));
+      } else {
+        EXPECT_EQ(std::signbit(got), std::signbit(want));
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+}
+
+// Runs the console's run in a scratch directory on `data` with `answers`.
+struct Console {
+  std::string output;
+  int status;
+};
+
+Console console(const std::string &data, const std::string &answers) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::current_path();
+  const fs::path dir =
+      fs::temp_directory_path() / ("diffthread-core-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  testing_support::write_file("VARNOSKE.DAT", data);
+  testing_support::feed_stdin(answers);
+  Console c{};
+  c.output = testing_support::capture_stdout([&] { c.status = app::run(); });
+  fs::current_path(home);
+  fs::remove_all(dir);
+  return c;
+}
+
+std::vector<std::string> linesof(const std::string &answers) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < answers.size()) {
+    const std::size_t end = answers.find('\n', at);
+    lines.push_back(answers.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? answers.size() : end + 1;
+  }
+  return lines;
+}
+
+// The dialogue in memory gives the console's bytes and status, whatever
+// the table and the answers. Files that overflow end the console's process
+// and are left to the end-to-end tests.
+TEST(Converse, SameAsTheConsoleRun) {
+  std::mt19937 gen(2718);
+  const char *typed[] = {"",   "60", "abc", "nan", "inf", "-0",   "1e999",  " 12",  "0",
+                         "10", "11", ",5",  "4",   "100", "0.25", "\t3.5x", "1e-5", "-8"};
+  std::uniform_int_distribution<int> pick(0, std::size(typed) - 1), count(0, 7);
+  std::vector<std::string> texts(std::begin(files), std::end(files));
+  for (int k = 0; k < 150; ++k) texts.push_back(randomfile(gen));
+  texts.push_back("STARTOFDATA\n2\n4\n8\n4\nmm\n1\n0.75\n1.75\n1.5\n");
+  for (const std::string &text : texts) {
+    app::TextPieces probe(text.data(), text.size());
+    double tab[app::maxtab];
+    std::int16_t n = 0;
+    std::vector<app::Passover> passed;
+    if (app::readtab(probe, tab, n, passed) == app::Load::overflow) continue;
+    for (int round = 0; round < 3; ++round) {
+      std::string answers;
+      for (int k = count(gen); k > 0; --k) answers += std::string(typed[pick(gen)]) + "\n";
+      if (round == 2 && n > 0) answers = "4\n";
+      SCOPED_TRACE(testing::Message() << "file " << testing::PrintToString(text.substr(0, 80))
+                                      << ", answers " << testing::PrintToString(answers));
+      const Console want = console(text, answers);
+      app::TextPieces in(text.data(), text.size());
+      app::TextDialogue d(linesof(answers));
+      EXPECT_EQ(app::converse(&in, d), want.status);
+      EXPECT_EQ(d.output(), want.output);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(Converse, DataFileRefused) {
+  app::TextDialogue missing({});
+  EXPECT_EQ(app::converse(nullptr, missing), 1);
+  EXPECT_EQ(missing.output(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
+
+  std::string full = "STARTOFDATA\n0\n";
+  for (int k = 1; k <= 401; ++k) full += std::to_string(1000 + k) + "\n";
+  app::TextPieces in(full.data(), full.size());
+  app::TextDialogue over({});
+  EXPECT_EQ(app::converse(&in, over), 1);
+  EXPECT_EQ(over.output(),
+            "Line 2 of VARNOSKE.DAT passed over: a pitch of 0\n"
+            "More than maximum (400) data items in data file\n");
+}
+
+// The report's values are those of its printed lines, and the drawing's
+// lengths fit together: each thread is its nut plus the travel on it.
+TEST(Travel, ValuesOfTheReport) {
+  const app::Pair p = app::ordered(11, 10);
+  EXPECT_EQ(p.coarse, 10);
+  EXPECT_EQ(p.fine, 11);
+  double e = 0;
+  ASSERT_TRUE(app::effective(p, e));
+  const app::Travel t = app::travel(p, e, 0.375, 0.25, 0.25);
+  EXPECT_EQ(app::travellines(t),
+            "\nEffective pitch = 110.000 tpi\n"
+            "Motion for one revolution = 0.00909 in\n"
+            "Total turns to obtain desired motion = 27.500\n"
+            "Minimum length of coarse thread needed = 3.125 in\n"
+            "Minimum length of fine thread needed = 2.750 in\n"
+            "Maximum distance between nuts = 2.750 in\n"
+            "Minimum distance between nuts = 2.500 in\n");
+  EXPECT_EQ(t.coarse, t.maxdist + 0.375);
+  EXPECT_EQ(t.fine, t.mindist + 0.25);
+  EXPECT_EQ(t.maxdist - t.mindist, 0.25);
+
+  const app::Pair refused[] = {{12, 12}, {0, 11}, {-0.0, 11}, {NAN, 11}, {INFINITY, -INFINITY}};
+  for (const app::Pair &r : refused) {
+    double kept = 7;
+    EXPECT_FALSE(app::effective(r, kept));
+    EXPECT_EQ(kept, 7);
+  }
+}
+
+// The page's ranked list on tables loaded from text, as the page loads
+// them: the pairs sorted by error, equal errors in visiting order, must
+// come out of bestpairs in that order, and its first is bestpair's.
+TEST(Ranked, SameAsSortingEveryPairOfALoadedTable) {
+  std::mt19937 gen(1066);
+  const char *tpi[] = {"4", "5", "6", "8", "10", "11", "12", "13", "16", "20", "24", "32"};
+  const char *mm[] = {"0.5", "0.75", "1", "1.25", "1.5", "1.75", "2", "2.5", "3"};
+  std::uniform_int_distribution<int> size(0, 40), unit(0, 3), pt(0, std::size(tpi) - 1),
+      pm(0, std::size(mm) - 1), desired(0, 400);
+  int ties = 0;  // neighbours of equal error, so that the order among them is tested
+  for (int round = 0; round < 300; ++round) {
+    std::string text = "STARTOFDATA\n";
+    for (int k = size(gen); k > 0; --k) {
+      text += unit(gen) == 0 ? "mm\n"s + mm[pm(gen)] + "\ntpi\n" : tpi[pt(gen)] + "\n"s;
+    }
+    app::TextPieces in(text.data(), text.size());
+    double tab[app::maxtab];
+    std::int16_t n = 0;
+    std::vector<app::Passover> passed;
+    (void)app::readtab(in, tab, n, passed);
+    app::sorttab(tab, n);
+
+    std::vector<app::Match> all;
+    for (std::int16_t i = 0; i < n; ++i) {
+      for (std::int16_t j = static_cast<std::int16_t>(i + 1); j < n; ++j) {
+        all.push_back(app::Match{i, j, 0});
+      }
+    }
+    const double epitch = desired(gen) / 4.0;
+    for (app::Match &m : all) {
+      const pc::Extended d(
+          (1.0 / pc::Extended(tab[m.i]) - 1.0 / pc::Extended(tab[m.j])).to_double());
+      m.err = abs(1.0 / d - epitch).to_double();
+    }
+    all.erase(
+        std::remove_if(all.begin(), all.end(), [](const app::Match &m) { return !(m.err < 1e6); }),
+        all.end());
+    std::stable_sort(all.begin(), all.end(),
+                     [](const app::Match &a, const app::Match &b) { return a.err < b.err; });
+
+    for (std::size_t r = 1; r < all.size(); ++r) ties += all[r].err == all[r - 1].err ? 1 : 0;
+    SCOPED_TRACE(testing::Message() << text << "desired " << epitch);
+    const std::vector<app::Match> got = app::bestpairs(tab, n, epitch, all.size() + 3);
+    ASSERT_EQ(got.size(), all.size());
+    for (std::size_t r = 0; r < got.size(); ++r) {
+      EXPECT_EQ(got[r].i, all[r].i) << "row " << r;
+      EXPECT_EQ(got[r].j, all[r].j) << "row " << r;
+      EXPECT_EQ(got[r].err, all[r].err) << "row " << r;
+    }
+    const app::Match best = app::bestpair(tab, n, epitch);
+    if (!all.empty()) {
+      EXPECT_EQ(best.i, all[0].i);
+      EXPECT_EQ(best.j, all[0].j);
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(ties, 100);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The browser page's calls into the calculator. The page keeps one table
+// (the session below) and asks for everything else afresh on each change;
+// every text comes from the core, so it is the console's to the byte.
+// Results travel as JSON texts that stay valid until the next call.
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/lines.h"
+#include "app/load.h"
+#include "app/pitch.h"
+#include "app/report.h"
+#include "app/search.h"
+#include "app/table.h"
+
+namespace {
+
+// The table that the page shows, loaded from the editor's text.
+struct Session {
+  double tab[app::maxtab];
+  std::int16_t n = 0;
+  bool overflow = false;
+  std::string json;  // the last result handed to the page
+};
+
+Session session;
+
+// A JSON text built piece by piece; strings are escaped, numbers that JSON
+// cannot hold (infinities, NaN) are written as null.
+class Json {
+ public:
+  Json &key(const char *name) {
+    comma();
+    quote(name);
+    out_ += ':';
+    fresh_ = true;
+    return *this;
+  }
+  Json &str(const std::string &text) {
+    comma();
+    quote(text);
+    return *this;
+  }
+  Json &num(double v) {
+    comma();
+    if (std::isfinite(v)) {
+      char text[32];
+      (void)std::snprintf(text, sizeof text, "%.17g", v);
+      out_ += text;
+    } else {
+      out_ += "null";
+    }
+    return *this;
+  }
+  Json &boolean(bool v) {
+    comma();
+    out_ += v ? "true" : "false";
+    return *this;
+  }
+  Json &null() {
+    comma();
+    out_ += "null";
+    return *this;
+  }
+  Json &open(char bracket) {
+    comma();
+    out_ += bracket;
+    fresh_ = true;
+    return *this;
+  }
+  Json &close(char bracket) {
+    out_ += bracket;
+    fresh_ = false;
+    return *this;
+  }
+  const std::string &text() const { return out_; }
+
+ private:
+  // Separates a value from the one before it in the same object or array.
+  void comma() {
+    if (!fresh_) out_ += ',';
+    fresh_ = false;
+  }
+  void quote(const std::string &text) {
+    out_ += '"';
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        out_ += '\\';
+        out_ += c;
+      } else if (u < 0x20) {
+        char esc[8];
+        (void)std::snprintf(esc, sizeof esc, "\\u%04x", u);
+        out_ += esc;
+      } else {
+        out_ += c;
+      }
+    }
+    out_ += '"';
+  }
+
+  std::string out_;
+  bool fresh_ = true;
+};
+
+// "%.3lf" of a value, as the console's report lines print numbers.
+std::string fixed3(double v) {
+  char text[400];
+  (void)std::snprintf(text, sizeof text, "%.3lf", v);
+  return text;
+}
+
+// An answer field: its value (the default when it holds no number), the
+// default as the console shows it, and whether text without a number was
+// typed, which the page marks.
+void field(Json &j, const char *name, const app::Question &q, const char *text, double def,
+           double &value) {
+  value = def;
+  bool blank = true;
+  for (const char *p = text; *p != '\0'; ++p) {
+    if (*p != ' ' && *p != '\t') blank = false;
+  }
+  const bool number = app::answer(text, value);
+  j.key(name).open('{');
+  j.key("shown").str(app::shown(q, def));
+  j.key("nonumber").boolean(!number && !blank);
+  j.key("value").num(value);
+  j.close('}');
+}
+
+}  // namespace
+
+extern "C" {
+
+// Loads the table from the `size` bytes at `text`. Returns the JSON of what
+// the page shows about it: the count line, the echo of the last value, the
+// values ascending (tpi and mm per thread as the console prints them), the
+// lines passed over and the overflow message (null when the table fits).
+EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
+  app::TextPieces pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+  std::vector<app::Passover> passed;
+  session.overflow = app::readtab(pieces, session.tab, session.n, passed) == app::Load::overflow;
+  const std::string last = session.n > 0 ? app::lastline(session.tab[session.n - 1]) : "";
+  app::sorttab(session.tab, session.n);
+
+  Json j;
+  j.open('{');
+  j.key("n").num(session.n);
+  j.key("count").str(app::banner(session.n));
+  j.key("last").str(last);
+  j.key("passed").open('[');
+  for (const app::Passover &p : passed) j.str(app::passline(p));
+  j.close(']');
+  j.key("overflow");
+  if (session.overflow) {
+    j.str(app::overflowline());
+  } else {
+    j.null();
+  }
+  j.key("values").open('[');
+  for (std::int16_t k = 0; k < session.n; ++k) {
+    const double v = session.tab[k];
+    j.open('[').str(fixed3(v)).str(fixed3(app::mmconv(v))).close(']');
+  }
+  j.close(']');
+  j.close('}');
+  session.json = j.text();
+  return session.json.c_str();
+}
+
+// Works out everything below the table for the answers typed into the
+// page's fields (each read as the console reads an answer): the direct-cut
+// lines and the best pair for the desired pitch, the `count` best pairs,
+// and the travel report for the pair. `pick` >= 0 makes that row of the
+// ranked list the pair offered as the defaults instead of the best.
+EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, int pick,
+                                            const char *coarse_text, const char *fine_text,
+                                            const char *cnut_text, const char *fnut_text,
+                                            const char *motion_text) {
+  Json j;
+  j.open('{');
+  double epitch = 0;
+  field(j, "epitch", app::ask_epitch, epitch_text, app::default_epitch, epitch);
+  j.key("direct").str(app::directlines(session.tab, session.n, epitch));
+
+  const app::Match best = app::bestpair(session.tab, session.n, epitch);
+  j.key("best").str(app::bestlines(session.tab, best, epitch));
+  const std::vector<app::Match> ranked = app::bestpairs(
+      session.tab, session.n, epitch, count > 0 ? static_cast<std::size_t>(count) : 0);
+  j.key("rows").open('[');
+  for (const app::Match &m : ranked) {
+    const app::Pair p = app::pairof(session.tab, m);
+    const double e = app::effpitch(p.coarse, p.fine);
+    j.open('[');
+    j.str(fixed3(p.coarse)).str(fixed3(app::mmconv(p.coarse)));
+    j.str(fixed3(p.fine)).str(fixed3(app::mmconv(p.fine)));
+    j.str(fixed3(e)).str(fixed3(m.err)).str(fixed3(m.err / std::fabs(epitch) * 100.0));
+    j.close(']');
+  }
+  j.close(']');
+
+  const bool picked = pick >= 0 && static_cast<std::size_t>(pick) < ranked.size();
+  const app::Pair offered =
+      app::pairof(session.tab, picked ? ranked[static_cast<std::size_t>(pick)] : best);
+  j.key("pick").num(picked ? pick : (ranked.empty() ? -1 : 0));
+  double coarse = 0, fine = 0, cnut = 0, fnut = 0, motion = 0;
+  field(j, "coarse", app::ask_coarse, coarse_text, offered.coarse, coarse);
+  field(j, "fine", app::ask_fine, fine_text, offered.fine, fine);
+  field(j, "cnut", app::ask_cnut, cnut_text, app::default_cnut, cnut);
+  field(j, "fnut", app::ask_fnut, fnut_text, app::default_fnut, fnut);
+  field(j, "motion", app::ask_motion, motion_text, app::default_motion, motion);
+
+  const app::Pair pair = app::ordered(coarse, fine);
+  double e = 0;
+  j.key("report");
+  if (app::effective(pair, e)) {
+    const app::Travel t = app::travel(pair, e, cnut, fnut, motion);
+    j.open('{');
+    j.key("lines").str(app::travellines(t));
+    j.key("coarse").num(pair.coarse).key("fine").num(pair.fine);
+    j.key("cnut").num(cnut).key("fnut").num(fnut).key("motion").num(motion);
+    j.key("turns").num(t.turns);
+    j.key("clen").num(t.coarse).key("flen").num(t.fine);
+    j.key("maxdist").num(t.maxdist).key("mindist").num(t.mindist);
+    j.key("clen_text").str(fixed3(t.coarse)).key("flen_text").str(fixed3(t.fine));
+    j.key("maxdist_text").str(fixed3(t.maxdist)).key("mindist_text").str(fixed3(t.mindist));
+    j.close('}');
+  } else {
+    j.open('{').key("lines").str(app::refusalline()).close('}');
+  }
+  j.close('}');
+  session.json = j.text();
+  return session.json.c_str();
+}
+
+}  // extern "C"
