@@ -184,7 +184,7 @@
   // largest nut distance, and the movable nut ends the smallest one from it.
   function drawing(r) {
     const need = ['cnut', 'fnut', 'clen', 'flen', 'maxdist', 'mindist', 'coarse', 'fine'];
-    if (!need.every((k) => typeof r[k] === 'number') || r.cnut < 0 || r.fnut < 0 ||
+    if (!need.every((k) => Number.isFinite(r[k])) || r.cnut < 0 || r.fnut < 0 ||
         r.mindist < 0 || r.maxdist < r.mindist || r.clen <= 0 || r.flen <= 0 || r.coarse <= 0 || r.fine <= 0) {
       return r.lines.includes('Effective pitch') ?
         '<p class="note">No drawing for these values: lengths that are not finite and positive.</p>' : '';
@@ -198,7 +198,9 @@
       { y: 62, shift: 0, nut: r.clen, title: 'Start of the motion', dist: r.maxdist, distText: r.maxdist_text, distName: 'largest nut distance' },
       { y: 172, shift: -r.maxdist, nut: -r.maxdist + r.clen + r.mindist, title: 'End of the motion', dist: r.mindist, distText: r.mindist_text, distName: 'smallest nut distance' },
     ];
-    const pitchPx = (tpi) => Math.max(3, s / tpi);
+    // The hatching follows the pitch, but never finer than 3 px nor wider
+    // than the drawing (a pitch near 0 tpi, a subnormal one, say).
+    const pitchPx = (tpi) => Math.min(W, Math.max(3, s / tpi));
     let out = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${W} 250" role="img" aria-labelledby="drawing-title">` +
       `<title id="drawing-title">Differential screw: coarse thread ${r.clen_text} in, fine thread ${r.flen_text} in, nut distance from ${r.maxdist_text} to ${r.mindist_text} in</title>` +
       '<defs>' +

@@ -9,6 +9,7 @@
 
 #include "app/run.h"
 #include "app/scrinit.h"
+#include "pc/screen.h"
 
 extern "C" {
 
@@ -21,7 +22,7 @@ EMSCRIPTEN_KEEPALIVE int dt_transcript() {
   if (::chdir("/run") != 0) return -1;
   if (std::freopen("/run/answers", "rb", stdin) == nullptr) return -1;
   if (std::freopen("/run/output", "wb", stdout) == nullptr) return -1;
-  app::scrinit();
+  app::scrinit(pc::screen());
   const int status = app::run();
   (void)std::fflush(stdout);
   return status;
