@@ -67,6 +67,23 @@ INSTANTIATE_TEST_SUITE_P(
              10,
              {"out 43 B6", "out 42 A9", "out 42 04", "clock 5", "in 61 -> 4C", "out 61 4F",
               "clock 15", "in 61 -> 4F", "out 61 4C"}},
+        // 1193180 / 3000 = 397 = 018Dh: the high byte is 1.
+        Tone{"three_kilohertz",
+             3000,
+             10,
+             0,
+             10,
+             {"out 43 B6", "out 42 8D", "out 42 01", "clock 0", "in 61 -> 4C", "out 61 4F",
+              "clock 10", "in 61 -> 4F", "out 61 4C"}},
+        // 1193180 / 3 = 397726 = 6119Eh, of which the low 16 bits: the
+        // timer's input clock to the last hertz (1193182 would give 9F).
+        Tone{"three_hertz",
+             3,
+             10,
+             0,
+             10,
+             {"out 43 B6", "out 42 9E", "out 42 11", "clock 0", "in 61 -> 4C", "out 61 4F",
+              "clock 10", "in 61 -> 4F", "out 61 4C"}},
         // Below 19 Hz the divisor loses its high bits: 66287 = 102EFh.
         Tone{"low_bits",
              18,

@@ -128,6 +128,17 @@ TEST(Rdpiece, ReadErrorEndsThePieces) {
   }
 }
 
+// A buffer of no bytes takes nothing, not even the NUL, and reads nothing.
+TEST(Rdpiece, BufferOfSizeZero) {
+  fakes::FailingBytes in("12\n", EIO);
+  char buf[1] = {'x'};
+  EXPECT_EQ(app::rdpiece(buf, 0, in), 0u);
+  EXPECT_EQ(buf[0], 'x');
+  char line[82];
+  EXPECT_EQ(app::rdpiece(line, 81, in), 3u);
+  EXPECT_STREQ(line, "12\n");
+}
+
 // A stream's bytes keep the errno of the read that failed: a directory
 // opens as a stream on POSIX, and its first read fails.
 TEST(FileBytes, KeepsTheErrnoOfTheFailedRead) {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ void check(const Row (&rows)[N]) {
   }
 }
 
+// 86 digits: the value of the first 80, the end past all of them.
+const std::string long_number = "1" + std::string(85, '0');
+
 TEST(Rdnum, Mantissa) {
   const Row rows[] = {
       {"12.5", 12.5, 4},
@@ -42,6 +46,7 @@ TEST(Rdnum, Mantissa) {
       {" \t\v\f\r\n8", 8.0, 7},
       {"1,5", 1.0, 1},
       {"-0", -0.0, 2},
+      {long_number.c_str(), 1e79, 86},
   };
   check(rows);
 }

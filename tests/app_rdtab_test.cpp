@@ -71,6 +71,8 @@ TEST(Loadtab, ValueLinesInTpiMode) {
       {"bare exponent letter", start + "5e\n", {5.0}},
       {"negative kept", start + "-3\n", {-3.0}},
       {"indented", start + " \t 7 \t\n", {7.0}},
+      // Most of the piece is blanks: trim moves the few characters left.
+      {"deeply indented", start + std::string(60, ' ') + "12\n", {12.0}},
       {"no number", start + "abc\n", {}, "Line 2 of VARNOSKE.DAT passed over: no number\n"},
       {"upper-case units are values",
        start + "TPI\nMM\n",

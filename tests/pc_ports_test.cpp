@@ -127,6 +127,11 @@ TEST(PitPorts, ChannelTwoTakesLowThenHighByte) {
   p.outp(pc::pit_mode, 0xB6);
   EXPECT_EQ(p.inp(pc::pit_channel2), 0x12);
   EXPECT_EQ(p.inp(pc::pit_channel2), 0x34);
+  // A new mode word halfway through reading the count: the next byte is
+  // the low one again.
+  EXPECT_EQ(p.inp(pc::pit_channel2), 0x12);
+  p.outp(pc::pit_mode, 0xB6);
+  EXPECT_EQ(p.inp(pc::pit_channel2), 0x12);
   // The mode register cannot be read; nor can a port that is not there.
   EXPECT_EQ(p.inp(pc::pit_mode), 0xFF);
   EXPECT_EQ(p.inp(0x60), 0xFF);
