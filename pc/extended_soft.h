@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pc/extended_mixed.h"
 #include "pc/pow10.h"
 
 namespace pc {
@@ -139,7 +140,7 @@ inline std::uint64_t narrow(int e, std::uint64_t sig, int frac_bits, int out_bia
 
 }  // namespace detail
 
-class SoftExtended {
+class SoftExtended : public MixedWithDouble<SoftExtended> {
  public:
   constexpr SoftExtended() = default;
 
@@ -429,31 +430,6 @@ class SoftExtended {
   std::uint16_t se_ = 0;   // sign in bit 15, biased exponent below
   std::uint64_t sig_ = 0;  // significand, integer bit included
 };
-
-inline SoftExtended operator+(SoftExtended a, double b) {
-  return a + SoftExtended(b);
-}
-inline SoftExtended operator-(SoftExtended a, double b) {
-  return a - SoftExtended(b);
-}
-inline SoftExtended operator*(SoftExtended a, double b) {
-  return a * SoftExtended(b);
-}
-inline SoftExtended operator/(SoftExtended a, double b) {
-  return a / SoftExtended(b);
-}
-inline SoftExtended operator+(double a, SoftExtended b) {
-  return SoftExtended(a) + b;
-}
-inline SoftExtended operator-(double a, SoftExtended b) {
-  return SoftExtended(a) - b;
-}
-inline SoftExtended operator*(double a, SoftExtended b) {
-  return SoftExtended(a) * b;
-}
-inline SoftExtended operator/(double a, SoftExtended b) {
-  return SoftExtended(a) / b;
-}
 
 }  // namespace pc
 

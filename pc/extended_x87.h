@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "pc/extended_mixed.h"
 #include "pc/pow10.h"
 
 namespace pc {
@@ -16,7 +17,7 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
               "X87Extended needs long double to be the x87 80-bit format");
 
-class X87Extended {
+class X87Extended : public MixedWithDouble<X87Extended> {
  public:
   constexpr X87Extended() = default;
   constexpr explicit X87Extended(double d) : v_(d) {}
@@ -69,31 +70,6 @@ class X87Extended {
   }
   long double v_ = 0;
 };
-
-inline X87Extended operator+(X87Extended a, double b) {
-  return a + X87Extended(b);
-}
-inline X87Extended operator-(X87Extended a, double b) {
-  return a - X87Extended(b);
-}
-inline X87Extended operator*(X87Extended a, double b) {
-  return a * X87Extended(b);
-}
-inline X87Extended operator/(X87Extended a, double b) {
-  return a / X87Extended(b);
-}
-inline X87Extended operator+(double a, X87Extended b) {
-  return X87Extended(a) + b;
-}
-inline X87Extended operator-(double a, X87Extended b) {
-  return X87Extended(a) - b;
-}
-inline X87Extended operator*(double a, X87Extended b) {
-  return X87Extended(a) * b;
-}
-inline X87Extended operator/(double a, X87Extended b) {
-  return X87Extended(a) / b;
-}
 
 }  // namespace pc
 
