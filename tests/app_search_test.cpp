@@ -95,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(Search, EverySearch, ::testing::ValuesIn(searches),
                            return std::string(info.param.name);
                          });
 
+// A metric pitch in tpi, as the loader converts it.
+double metric(double mm) {
+  return (Extended(25.4) / mm).to_double();
+}
+
 struct Case {
   const char *what;
   std::vector<double> tab;
@@ -123,6 +128,16 @@ const Case cases[] = {
      0,
      1},
     {"opposite signs: -2 with 2 gives -1", {-2, 2}, -1.0, 0, 1},
+    {"metric pairs of one pitch difference, 101.6 tpi either: 1 with 0.75 mm lies nearer 100",
+     {metric(1.75), metric(1.5), metric(1), metric(0.75)},
+     100.0,
+     2,
+     3},
+    {"and 1.75 with 1.5 mm nearer 110",
+     {metric(1.75), metric(1.5), metric(1), metric(0.75)},
+     110.0,
+     0,
+     1},
     {"a table holding 0", {0, 2, 4}, 4.0, 1, 2},
     {"two zeros: their pair has no pitch at all, and the first pair with 0 wins",
      {0, 0, 1, 2},
