@@ -1,5 +1,8 @@
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -107,3 +110,23 @@ TEST(Rdnum, EndMayBeLeftOut) {
 }
 
 }  // namespace
+
+// Every decimal converts as strtod converts it, whichever way rdnum takes:
+// short ones in one exact double operation, the others through strtod.
+TEST(Rdnum, AsStrtodOnRandomDecimals) {
+  std::mt19937_64 rng(20261222);
+  const auto upto = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n + 1)); };
+  for (int k = 0; k < 200000; ++k) {
+    std::string text = upto(3) == 0 ? "-" : "";
+    const int whole = upto(20), decimals = upto(3) == 0 ? 0 : upto(20);
+    for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + upto(9));
+    if (decimals > 0 || whole == 0) text += '.';
+    for (int d = 0; d < decimals || (whole == 0 && d == 0); ++d) {
+      text += static_cast<char>('0' + upto(9));
+    }
+    if (upto(2) == 0) text += "e" + std::to_string(upto(80) - 40);
+    const double want = std::strtod(text.c_str(), nullptr);
+    const double got = app::rdnum(text.c_str());
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text;
+  }
+}
