@@ -1,6 +1,7 @@
 #include "app/lines.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/pitch.h"
 #include "app/table.h"
@@ -27,6 +28,14 @@ std::string format(const char *fmt, Args... args) {
 
 std::string openline() {
   return format("FAILED TO OPEN DATA FILE: %s\n", datname);
+}
+
+std::string specialline() {
+  return format("FAILED TO OPEN DATA FILE: %s (not a regular file)\n", datname);
+}
+
+std::string failline(int err) {
+  return format("FAILED TO READ DATA FILE: %s (%s)\n", datname, std::strerror(err));
 }
 
 std::string passline(const Passover &p) {

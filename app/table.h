@@ -34,7 +34,7 @@ extern std::int16_t nthtab;
 // pc::clock(), after the message has been flushed.
 std::uint8_t rdtab();
 
-// What loadtab met at the end of its reading.
+// What loadtab and readtab met at the end of their reading.
 enum class Load : std::uint8_t {
   read,      // the end of the file or an end marker line
   overflow,  // a value line while the table already held 400 values

@@ -1,9 +1,11 @@
-// The core against the console: the pieces of a text against rdpiece, the
-// loader against loadtab, the whole dialogue against app::run, and the
-// ranked list against a sort of every pair, on fixed and random inputs.
+// The core in memory against the console: the pieces of a text against
+// rdpiece, the loader on a text against the same on a file, the whole
+// dialogue against app::run, and the ranked list against a sort of every
+// pair, on fixed and random inputs.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "app/search.h"
 #include "app/table.h"
 #include "capture.h"
+#include "failing_bytes.h"
 #include "pc/extended.h"
 #include "tio/tio.h"
 
@@ -105,7 +108,8 @@ TEST(TextPieces, SameAsReadingTheFile) {
       SCOPED_TRACE(testing::Message() << "piece size " << size << ", file "
                                       << testing::PrintToString(text.substr(0, 60)));
       std::FILE *f = fileof(text);
-      app::FilePieces file(f);
+      app::FileBytes bytes(f);
+      app::FilePieces file(bytes);
       app::TextPieces memory(text.data(), text.size());
       EXPECT_EQ(piecesof(memory, size), piecesof(file, size));
       std::fclose(f);
@@ -114,27 +118,40 @@ TEST(TextPieces, SameAsReadingTheFile) {
   }
 }
 
-TEST(Readtab, SameAsTheConsoleLoader) {
+// What readtab gives: the table in file order, the lines passed over as
+// the console prints them, and how the reading ended.
+struct Read {
+  app::Load end;
+  std::vector<double> values;
+  std::string said;
+};
+
+Read readof(app::Pieces &in) {
+  double tab[app::maxtab];
+  std::int16_t n = -1;
+  Read r{};
+  r.end = app::readtab(in, tab, n, [&r](const app::Passover &p) { r.said += app::passline(p); });
+  r.values.assign(tab, tab + n);
+  return r;
+}
+
+TEST(Readtab, SameOnTheTextAsOnTheFile) {
   std::mt19937 gen(1789);
   std::vector<std::string> texts(std::begin(files), std::end(files));
   for (int k = 0; k < 400; ++k) texts.push_back(randomfile(gen));
   for (const std::string &text : texts) {
     SCOPED_TRACE(testing::PrintToString(text.substr(0, 80)));
     std::FILE *f = fileof(text);
-    app::Load console = app::Load::read;
-    const std::string said = testing_support::capture_stdout([&] { console = app::loadtab(f); });
+    app::FileBytes bytes(f);
+    app::FilePieces file(bytes);
+    const Read want = readof(file);
     std::fclose(f);
 
     app::TextPieces in(text.data(), text.size());
-    double tab[app::maxtab];
-    std::int16_t n = -1;
-    std::vector<app::Passover> passed;
-    EXPECT_EQ(app::readtab(in, tab, n, passed), console);
-    EXPECT_EQ(std::vector<double>(tab, tab + n),
-              std::vector<double>(app::thtab, app::thtab + app::nthtab));
-    std::string lines;
-    for (const app::Passover &p : passed) lines += app::passline(p);
-    EXPECT_EQ(lines, said);
+    const Read got = readof(in);
+    EXPECT_EQ(got.end, want.end);
+    EXPECT_EQ(got.values, want.values);
+    EXPECT_EQ(got.said, want.said);
     if (HasFailure()) return;
   }
 }
@@ -142,6 +159,8 @@ TEST(Readtab, SameAsTheConsoleLoader) {
 // The lines that the console prints without a value of the run in them.
 TEST(Lines, FixedTexts) {
   EXPECT_EQ(app::openline(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
+  EXPECT_EQ(app::specialline(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n");
+  EXPECT_EQ(app::failline(EIO), "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n");
   EXPECT_EQ(app::overflowline(), "More than maximum (400) data items in data file\n");
   EXPECT_EQ(app::passline({100002, "a pitch of 0"}),
             "Line 100002 of VARNOSKE.DAT passed over: a pitch of 0\n");
@@ -225,14 +244,12 @@ TEST(Converse, SameAsTheConsoleRun) {
   texts.push_back("STARTOFDATA\n2\n4\n8\n4\nmm\n1\n0.75\n1.75\n1.5\n");
   for (const std::string &text : texts) {
     app::TextPieces probe(text.data(), text.size());
-    double tab[app::maxtab];
-    std::int16_t n = 0;
-    std::vector<app::Passover> passed;
-    if (app::readtab(probe, tab, n, passed) == app::Load::overflow) continue;
+    const Read table = readof(probe);
+    if (table.end == app::Load::overflow) continue;
     for (int round = 0; round < 3; ++round) {
       std::string answers;
       for (int k = count(gen); k > 0; --k) answers += std::string(typed[pick(gen)]) + "\n";
-      if (round == 2 && n > 0) answers = "4\n";
+      if (round == 2 && !table.values.empty()) answers = "4\n";
       SCOPED_TRACE(testing::Message() << "file " << testing::PrintToString(text.substr(0, 80))
                                       << ", answers " << testing::PrintToString(answers));
       const Console want = console(text, answers);
@@ -245,19 +262,85 @@ TEST(Converse, SameAsTheConsoleRun) {
   }
 }
 
+// The data-file errors end the dialogue after their lines, each with the
+// alarm, before the banner.
 TEST(Converse, DataFileRefused) {
-  app::TextDialogue missing({});
+  class Counted final : public app::Dialogue {
+   public:
+    void say(const std::string &text) override { output += text; }
+    bool ask(const app::Question &, double def, double &value) override {
+      value = def;
+      ++asked;
+      return true;
+    }
+    void alarm() override { output += "<alarm>"; }
+    std::string output;
+    int asked = 0;
+  };
+
+  Counted missing;
   EXPECT_EQ(app::converse(nullptr, missing), 1);
-  EXPECT_EQ(missing.output(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
+  EXPECT_EQ(missing.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n<alarm>");
+  Counted special;
+  EXPECT_EQ(app::unopened(pc::Opened::special, special), 1);
+  EXPECT_EQ(special.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n<alarm>");
 
   std::string full = "STARTOFDATA\n0\n";
   for (int k = 1; k <= 401; ++k) full += std::to_string(1000 + k) + "\n";
   app::TextPieces in(full.data(), full.size());
-  app::TextDialogue over({});
+  Counted over;
   EXPECT_EQ(app::converse(&in, over), 1);
-  EXPECT_EQ(over.output(),
+  EXPECT_EQ(over.output,
             "Line 2 of VARNOSKE.DAT passed over: a pitch of 0\n"
-            "More than maximum (400) data items in data file\n");
+            "More than maximum (400) data items in data file\n<alarm>");
+
+  // The values before the failure are not used.
+  fakes::FailingBytes bytes("STARTOFDATA\n10\nabc\n11\n", EIO);
+  app::FilePieces cut(bytes);
+  Counted failed;
+  double tab[app::maxtab];
+  std::int16_t n = -1;
+  EXPECT_EQ(app::rdtab(cut, failed, tab, n), 1);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(failed.output,
+            "Line 3 of VARNOSKE.DAT passed over: no number\n"
+            "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n<alarm>");
+
+  for (const Counted *d : {&missing, &special, &over, &failed}) EXPECT_EQ(d->asked, 0);
+}
+
+// An ask that ends the run ends the dialogue there: nothing more is said.
+TEST(Converse, AskThatEndsTheRunEndsIt) {
+  class Ending final : public app::Dialogue {
+   public:
+    explicit Ending(int answered) : left_(answered) {}
+    void say(const std::string &text) override { output += text; }
+    bool ask(const app::Question &q, double def, double &value) override {
+      output += app::prompt(q, def);
+      value = def;
+      return left_-- > 0;
+    }
+    void alarm() override { output += "<alarm>"; }
+    std::string output;
+
+   private:
+    int left_;
+  };
+
+  const double tab[] = {10, 11, 12};
+  app::TextDialogue all({});
+  ASSERT_EQ(app::converse(tab, 3, all), 0);
+  const std::string &whole = all.output();
+  for (int answered = 0; answered < 6; ++answered) {
+    SCOPED_TRACE(answered);
+    Ending d(answered);
+    EXPECT_EQ(app::converse(tab, 3, d), 1);
+    // The output up to the end of the last prompt, which is the one whose
+    // answer never came.
+    std::size_t end = 0;
+    for (int k = 0; k <= answered; ++k) end = whole.find("] ? ", end) + 4;
+    EXPECT_EQ(d.output, whole.substr(0, end));
+  }
 }
 
 // The report's values are those of its printed lines, and the drawing's
@@ -307,8 +390,7 @@ TEST(Ranked, SameAsSortingEveryPairOfALoadedTable) {
     app::TextPieces in(text.data(), text.size());
     double tab[app::maxtab];
     std::int16_t n = 0;
-    std::vector<app::Passover> passed;
-    (void)app::readtab(in, tab, n, passed);
+    (void)app::readtab(in, tab, n, [](const app::Passover &) {});
     app::sorttab(tab, n);
 
     std::vector<app::Match> all;
