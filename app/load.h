@@ -11,6 +11,13 @@
 
 namespace app {
 
+// What readtab met at the end of its reading.
+enum class Load : std::uint8_t {
+  read,      // the end of the pieces or an end marker line
+  overflow,  // a value line while the table already held 400 values
+  failed     // a read error: the values stored are not all of the file's
+};
+
 // A value line that gave no usable pitch: its line number in the file and
 // the reason, one of "no number", "a pitch of 0", "pitch out of range".
 struct Passover {

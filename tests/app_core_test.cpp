@@ -232,8 +232,7 @@ std::vector<std::string> linesof(const std::string &answers) {
 }
 
 // The dialogue in memory gives the console's bytes and status, whatever
-// the table and the answers. Files that overflow end the console's process
-// and are left to the end-to-end tests.
+// the table and the answers, overfull tables included.
 TEST(Converse, SameAsTheConsoleRun) {
   std::mt19937 gen(2718);
   const char *typed[] = {"",   "60", "abc", "nan", "inf", "-0",   "1e999",  " 12",  "0",
@@ -242,10 +241,11 @@ TEST(Converse, SameAsTheConsoleRun) {
   std::vector<std::string> texts(std::begin(files), std::end(files));
   for (int k = 0; k < 150; ++k) texts.push_back(randomfile(gen));
   texts.push_back("STARTOFDATA\n2\n4\n8\n4\nmm\n1\n0.75\n1.75\n1.5\n");
+  int overfull = 0;
   for (const std::string &text : texts) {
     app::TextPieces probe(text.data(), text.size());
     const Read table = readof(probe);
-    if (table.end == app::Load::overflow) continue;
+    overfull += table.end == app::Load::overflow ? 1 : 0;
     for (int round = 0; round < 3; ++round) {
       std::string answers;
       for (int k = count(gen); k > 0; --k) answers += std::string(typed[pick(gen)]) + "\n";
@@ -260,6 +260,7 @@ TEST(Converse, SameAsTheConsoleRun) {
       if (HasFailure()) return;
     }
   }
+  EXPECT_GT(overfull, 0);
 }
 
 // The data-file errors end the dialogue after their lines, each with the
