@@ -1,8 +1,8 @@
 // The console program itself, run inside the page on files in memory: the
 // page writes the data file and the answers into /run, calls dt_transcript
 // and reads /run/output. What comes out is what the console prints to a
-// pipe, since standard output is a file, not a terminal: no screen set-up
-// and no bell.
+// pipe, since standard output is a file, not a terminal: the screen's
+// set-up writes nothing and the alarm rings no bell.
 #include <emscripten/emscripten.h>
 #include <unistd.h>
 
@@ -10,18 +10,20 @@
 
 #include "app/output.h"
 #include "app/run.h"
+#include "app/scrinit.h"
+#include "pc/screen.h"
 
 extern "C" {
 
-// Runs the console's run on /run/VARNOSKE.DAT (absent when the page has no
+// Runs the console's main on /run/VARNOSKE.DAT (absent when the page has no
 // file), with /run/answers as standard input and /run/output as standard
-// output, and ends it as the console's main does. Returns the exit status,
-// or -1 when the files cannot be set up.
+// output. Returns the exit status, or -1 when the files cannot be set up.
 EMSCRIPTEN_KEEPALIVE int dt_transcript() {
   if (::chdir("/run") != 0) return -1;
   if (std::freopen("/run/answers", "rb", stdin) == nullptr) return -1;
   if (std::freopen("/run/output", "wb", stdout) == nullptr) return -1;
-  return app::finish(app::run());
+  app::scrinit(pc::screen());
+  return app::finish(app::outok() ? app::run() : 1);
 }
 
 }  // extern "C"
