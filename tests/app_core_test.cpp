@@ -27,6 +27,7 @@
 #include "app/table.h"
 #include "capture.h"
 #include "failing_bytes.h"
+#include "loaded.h"
 #include "pc/extended.h"
 #include "tio/tio.h"
 
@@ -118,23 +119,6 @@ TEST(TextPieces, SameAsReadingTheFile) {
   }
 }
 
-// What readtab gives: the table in file order, the lines passed over as
-// the console prints them, and how the reading ended.
-struct Read {
-  app::Load end;
-  std::vector<double> values;
-  std::string said;
-};
-
-Read readof(app::Pieces &in) {
-  double tab[app::maxtab];
-  std::int16_t n = -1;
-  Read r{};
-  r.end = app::readtab(in, tab, n, [&r](const app::Passover &p) { r.said += app::passline(p); });
-  r.values.assign(tab, tab + n);
-  return r;
-}
-
 TEST(Readtab, SameOnTheTextAsOnTheFile) {
   std::mt19937 gen(1789);
   std::vector<std::string> texts(std::begin(files), std::end(files));
@@ -144,12 +128,12 @@ TEST(Readtab, SameOnTheTextAsOnTheFile) {
     std::FILE *f = fileof(text);
     app::FileBytes bytes(f);
     app::FilePieces file(bytes);
-    const Read want = readof(file);
+    const testing_support::Loaded want = testing_support::loaded(file);
     std::fclose(f);
 
     app::TextPieces in(text.data(), text.size());
-    const Read got = readof(in);
-    EXPECT_EQ(got.end, want.end);
+    const testing_support::Loaded got = testing_support::loaded(in);
+    EXPECT_EQ(got.status, want.status);
     EXPECT_EQ(got.values, want.values);
     EXPECT_EQ(got.said, want.said);
     if (HasFailure()) return;
@@ -244,8 +228,8 @@ TEST(Converse, SameAsTheConsoleRun) {
   int overfull = 0;
   for (const std::string &text : texts) {
     app::TextPieces probe(text.data(), text.size());
-    const Read table = readof(probe);
-    overfull += table.end == app::Load::overflow ? 1 : 0;
+    const testing_support::Loaded table = testing_support::loaded(probe);
+    overfull += table.status == app::Load::overflow ? 1 : 0;
     for (int round = 0; round < 3; ++round) {
       std::string answers;
       for (int k = count(gen); k > 0; --k) answers += std::string(typed[pick(gen)]) + "\n";

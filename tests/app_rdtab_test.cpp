@@ -19,27 +19,14 @@
 #include "app/table.h"
 #include "capture.h"
 #include "failing_bytes.h"
+#include "loaded.h"
 #include "pc_fakes.h"
 
 namespace {
 
 using Values = std::vector<double>;
 
-struct Loaded {
-  app::Load status;
-  Values values;     // the table in file order
-  std::string said;  // the lines passed over, as the console prints them
-};
-
-// Reads the pieces of `in` with readtab.
-Loaded read(app::Pieces &in) {
-  double tab[app::maxtab];
-  std::int16_t n = -1;
-  Loaded r{};
-  r.status = app::readtab(in, tab, n, [&r](const app::Passover &p) { r.said += app::passline(p); });
-  r.values.assign(tab, tab + n);
-  return r;
-}
+using testing_support::Loaded;
 
 // Loads `bytes` as a data file through readtab.
 Loaded load(const std::string &bytes) {
@@ -49,7 +36,7 @@ Loaded load(const std::string &bytes) {
   std::rewind(f);
   app::FileBytes data(f);
   app::FilePieces pieces(data);
-  const Loaded r = read(pieces);
+  const Loaded r = testing_support::loaded(pieces);
   std::fclose(f);
   return r;
 }
@@ -283,7 +270,7 @@ TEST(Readtab, ReadErrorIsNoEndOfTheFile) {
     SCOPED_TRACE(c.name);
     fakes::FailingBytes data(c.before, EIO);
     app::FilePieces pieces(data);
-    const Loaded got = read(pieces);
+    const Loaded got = testing_support::loaded(pieces);
     EXPECT_EQ(got.status, app::Load::failed);
     EXPECT_EQ(pieces.error(), EIO);
     EXPECT_EQ(got.said, c.said);
