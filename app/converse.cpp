@@ -1,7 +1,5 @@
 #include "app/converse.h"
 
-#include <cstdint>
-
 #include "app/load.h"
 #include "app/report.h"
 #include "app/search.h"
@@ -9,37 +7,46 @@
 
 namespace app {
 
-int converse(Pieces *data, Dialogue &d) {
-  if (data == nullptr) {
-    d.say(openline());
-    d.alarm();
-    return 1;
-  }
-  double tab[maxtab];
-  std::int16_t n = 0;
-  std::vector<Passover> passed;
-  const Load end = readtab(*data, tab, n, passed);
-  for (const Passover &p : passed) d.say(passline(p));
+int unopened(pc::Opened how, Dialogue &d) {
+  d.say(how == pc::Opened::special ? specialline() : openline());
+  d.alarm();
+  return 1;
+}
+
+std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab) {
+  const Load end = readtab(data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); });
   if (end == Load::overflow) {
     d.say(overflowline());
     d.alarm();
     return 1;
   }
-  if (n > 0) d.say(lastline(tab[n - 1]));
-  sorttab(tab, n);
+  if (end == Load::failed) {
+    // Part of a table would give a best pair of part of the user's threads.
+    nthtab = 0;
+    d.say(failline(data.error()));
+    d.alarm();
+    return 1;
+  }
+  if (nthtab > 0) d.say(lastline(thtab[nthtab - 1]));
+  sorttab(thtab, nthtab);
+  return 0;
+}
 
+int converse(const double *tab, std::int16_t n, Dialogue &d) {
   d.say(banner(n));
-  const double epitch = d.ask(ask_epitch, default_epitch);
+  double epitch = 0;
+  if (!d.ask(ask_epitch, default_epitch, epitch)) return 1;
   d.say(directlines(tab, n, epitch));
   const Match best = bestpair(tab, n, epitch);
   d.say(bestlines(tab, best, epitch));
 
   const Pair offered = pairof(tab, best);
-  const double coarse = d.ask(ask_coarse, offered.coarse);
-  const double fine = d.ask(ask_fine, offered.fine);
-  const double cnut = d.ask(ask_cnut, default_cnut);
-  const double fnut = d.ask(ask_fnut, default_fnut);
-  const double motion = d.ask(ask_motion, default_motion);
+  double coarse = 0, fine = 0, cnut = 0, fnut = 0, motion = 0;
+  if (!d.ask(ask_coarse, offered.coarse, coarse) || !d.ask(ask_fine, offered.fine, fine) ||
+      !d.ask(ask_cnut, default_cnut, cnut) || !d.ask(ask_fnut, default_fnut, fnut) ||
+      !d.ask(ask_motion, default_motion, motion)) {
+    return 1;
+  }
 
   const Pair pair = ordered(coarse, fine);
   double e = 0;
@@ -51,12 +58,20 @@ int converse(Pieces *data, Dialogue &d) {
   return 0;
 }
 
-double TextDialogue::ask(const Question &q, double def) {
+int converse(Pieces *data, Dialogue &d) {
+  if (data == nullptr) return unopened(pc::Opened::failed, d);
+  double tab[maxtab];
+  std::int16_t n = 0;
+  if (rdtab(*data, d, tab, n) != 0) return 1;
+  return converse(tab, n, d);
+}
+
+bool TextDialogue::ask(const Question &q, double def, double &value) {
   output_ += prompt(q, def);
-  double value = def;
+  value = def;
   if (next_ < answers_.size()) (void)answer(answers_[next_].c_str(), value);
   ++next_;
-  return value;
+  return true;
 }
 
 }  // namespace app

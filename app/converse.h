@@ -1,16 +1,18 @@
-// The calculator's whole dialogue, from the loaded table to the travel
+// The calculator's whole dialogue, from the data file to the travel
 // report, on any console: the program's own (standard output, tio's
 // questions, the speaker) or a text in memory.
 #ifndef APP_CONVERSE_H
 #define APP_CONVERSE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/lines.h"
 #include "app/pieces.h"
+#include "pc/file.h"
 
 namespace app {
 
@@ -20,21 +22,46 @@ class Dialogue {
   virtual ~Dialogue() = default;
   // Shows `text` as it is.
   virtual void say(const std::string &text) = 0;
-  // Asks question `q` with the default `def` and returns the answer's
-  // number, or `def` when the answer holds none.
-  virtual double ask(const Question &q, double def) = 0;
+  // Asks question `q` with the default `def`: sets `value` to the answer's
+  // number, or to `def` when the answer holds none, and returns true.
+  // Returns false when the run must end here, the console having failed;
+  // `value` is then of no use.
+  virtual bool ask(const Question &q, double def, double &value) = 0;
   // Sounds the alarm tone after a data-file message.
   virtual void alarm() = 0;
 };
 
-// Runs the dialogue on the data file's pieces (`data` null when the file
-// cannot be opened) and returns the exit status, as the console's run
-// does: 1 after the open failure or the overflow message (each followed by
-// the alarm) and after the refusal of a pair; 0 after the travel report.
+// The data file's open failed, for the reason `how` (Opened::special: a
+// FIFO, a device or a socket, refused; any other: missing, unreadable or a
+// directory): says so, sounds the alarm and returns 1.
+int unopened(pc::Opened how, Dialogue &d);
+
+// Loads the thread table from the pieces of `data` into `thtab` (room for
+// maxtab values) and `nthtab`: says each value line passed over as it is
+// met, then the last value stored (no line when none was), sorts the table
+// ascending and returns 0. When a 401st value line is met it says the
+// overflow message, sounds the alarm and returns 1, the table full. When a
+// read fails it says "FAILED TO READ DATA FILE: VARNOSKE.DAT (<reason>)",
+// sounds the alarm and returns 1 with nthtab 0: none of the file's values is
+// used.
+std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab);
+
+// The questions and reports on the loaded table of `n` values at `tab`,
+// ascending: the banner, the desired pitch, the direct-cut lines, the best
+// pair, the pair and the nut data (the best pair offered as defaults), and
+// the travel report. Returns 0 after the travel report; 1 after the refusal
+// of a pair without an effective pitch, and at once, saying nothing more,
+// when an ask ends the run.
+int converse(const double *tab, std::int16_t n, Dialogue &d);
+
+// The whole run on the data file's pieces (`data` null when the file
+// cannot be opened): unopened, rdtab and the questions and reports in turn.
+// Returns the exit status of the first that ends the run, or 0 after the
+// travel report.
 int converse(Pieces *data, Dialogue &d);
 
 // A console in memory: the answers are given as lines, the output is kept
-// as text, and the alarm is silent.
+// as text, and the alarm is silent. Its asks never end the run.
 class TextDialogue final : public Dialogue {
  public:
   explicit TextDialogue(std::vector<std::string> answers) : answers_(std::move(answers)) {}
@@ -42,7 +69,7 @@ class TextDialogue final : public Dialogue {
   void say(const std::string &text) override { output_ += text; }
   // Appends the question as the console prints it, then reads the next
   // answer line as the console reads it (none left: an empty line).
-  double ask(const Question &q, double def) override;
+  bool ask(const Question &q, double def, double &value) override;
   void alarm() override {}
   const std::string &output() const { return output_; }
 

@@ -1,6 +1,7 @@
 #include "app/lines.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/pitch.h"
 #include "app/table.h"
@@ -9,17 +10,20 @@
 namespace app {
 namespace {
 
-// What printf would write for `fmt` and the arguments, into a text sized
-// to fit: the length is measured first, then the text written within it.
+// What printf would write for `fmt` and the arguments. Written into a
+// small buffer first, which holds every line but those of huge numbers
+// (a file of many lines passed over makes many texts); a longer one is
+// written again into a text sized to fit.
 template <class... Args>
 std::string format(const char *fmt, Args... args) {
-  const int n = std::snprintf(nullptr, 0, fmt, args...);
-  std::string text;
-  if (n > 0) {
-    text.resize(static_cast<std::size_t>(n) + 1);
-    (void)std::snprintf(&text[0], text.size(), fmt, args...);
-    text.resize(static_cast<std::size_t>(n));
-  }
+  char small[128];
+  const int n = std::snprintf(small, sizeof small, fmt, args...);
+  if (n <= 0) return std::string();
+  const auto size = static_cast<std::size_t>(n);
+  if (size < sizeof small) return std::string(small, size);
+  std::string text(size + 1, '\0');
+  (void)std::snprintf(&text[0], text.size(), fmt, args...);
+  text.resize(size);
   return text;
 }
 
@@ -27,6 +31,14 @@ std::string format(const char *fmt, Args... args) {
 
 std::string openline() {
   return format("FAILED TO OPEN DATA FILE: %s\n", datname);
+}
+
+std::string specialline() {
+  return format("FAILED TO OPEN DATA FILE: %s (not a regular file)\n", datname);
+}
+
+std::string failline(int err) {
+  return format("FAILED TO READ DATA FILE: %s (%s)\n", datname, std::strerror(err));
 }
 
 std::string passline(const Passover &p) {

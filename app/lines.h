@@ -28,6 +28,14 @@ constexpr Question ask_motion{"Desired motion of movable nut", "in"};
 // "FAILED TO OPEN DATA FILE: VARNOSKE.DAT" and a line end.
 std::string openline();
 
+// The same with " (not a regular file)" after the name: a FIFO, a device or
+// a socket in the file's place.
+std::string specialline();
+
+// "FAILED TO READ DATA FILE: VARNOSKE.DAT (<reason>)" and a line end, the
+// reason strerror's text for the errno `err`.
+std::string failline(int err);
+
 // "Line 12 of VARNOSKE.DAT passed over: no number" and a line end.
 std::string passline(const Passover &p);
 

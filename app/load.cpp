@@ -15,7 +15,7 @@ constexpr std::size_t piecemax = 80;  // most characters of text one read delive
 
 }  // namespace
 
-Load readtab(Pieces &in, double *tab, std::int16_t &n, std::vector<Passover> &passed) {
+Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
   bool indata = false;
   bool mm = false;
   long line = 1;   // the line of the file that the next piece comes from
@@ -26,7 +26,7 @@ Load readtab(Pieces &in, double *tab, std::int16_t &n, std::vector<Passover> &pa
   const auto passover = [&](long here, const char *why) {
     if (here == named) return;
     named = here;
-    passed.push_back(Passover{here, why});
+    passed(Passover{here, why});
   };
 
   std::size_t got;
@@ -70,7 +70,7 @@ Load readtab(Pieces &in, double *tab, std::int16_t &n, std::vector<Passover> &pa
       }
     }
   }
-  return Load::read;
+  return in.error() != 0 ? Load::failed : Load::read;
 }
 
 void sorttab(double *tab, std::int16_t n) {

@@ -4,12 +4,19 @@
 #define APP_LOAD_H
 
 #include <cstdint>
-#include <vector>
+#include <functional>
 
 #include "app/pieces.h"
 #include "app/table.h"
 
 namespace app {
+
+// What readtab met at the end of its reading.
+enum class Load : std::uint8_t {
+  read,      // the end of the pieces or an end marker line
+  overflow,  // a value line while the table already held 400 values
+  failed     // a read error: the values stored are not all of the file's
+};
 
 // A value line that gave no usable pitch: its line number in the file and
 // the reason, one of "no number", "a pitch of 0", "pitch out of range".
@@ -18,14 +25,18 @@ struct Passover {
   const char *why;
 };
 
+// Told of each value line that readtab passes over, as it meets it.
+using Passed = std::function<void(const Passover &)>;
+
 // Reads the data section of the pieces of `in` into `tab`, which has room
-// for maxtab values, in file order: sets `n` to the number stored and
-// appends to `passed` one entry for each value line that gave no usable
-// pitch (once for a line, however many of its pieces are passed over).
+// for maxtab values, in file order: sets `n` to the number stored and calls
+// `passed` once for each value line that gave no usable pitch (once for a
+// line, however many of its pieces are passed over), before it reads on.
 // Returns Load::overflow at once, with 400 values stored, when a further
-// value line is met, and Load::read at the end of the pieces or at an end
-// marker line.
-Load readtab(Pieces &in, double *tab, std::int16_t &n, std::vector<Passover> &passed);
+// value line is met; Load::failed when a read fails (in.error() holds its
+// errno), with the values before the failure stored; Load::read at the end
+// of the pieces or at an end marker line.
+Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed);
 
 // Sorts the `n` values of `tab` ascending, equal values kept in their
 // order, as the console does once the table is loaded.

@@ -1,7 +1,5 @@
 #include "app/pieces.h"
 
-#include "app/dostext.h"
-
 namespace app {
 
 std::size_t FilePieces::next(char *buf, std::size_t size) {

@@ -4,7 +4,8 @@
 #define APP_PIECES_H
 
 #include <cstddef>
-#include <cstdio>
+
+#include "app/dostext.h"
 
 namespace app {
 
@@ -15,22 +16,29 @@ class Pieces {
   // Reads the next piece into `buf` of `size` bytes with rdpiece's rules:
   // up to and including the next line feed, at most size - 1 bytes, then a
   // NUL; a carriage return before a line feed dropped; a Ctrl-Z ends the
-  // text for good. Returns the bytes stored, 0 at the end.
+  // text for good. Returns the bytes stored, 0 at the end and once a read
+  // has failed.
   virtual std::size_t next(char *buf, std::size_t size) = 0;
+  // Returns the errno of the read that failed, or 0 while none has: a 0
+  // from next is then the end of the text.
+  virtual int error() const { return 0; }
 };
 
-// The pieces of a file open in binary mode, read with rdpiece.
+// The pieces of a data file's bytes, read with rdpiece; `in` must outlive
+// the reader.
 class FilePieces final : public Pieces {
  public:
-  explicit FilePieces(std::FILE *in) : in_(in) {}
+  explicit FilePieces(Bytes &in) : in_(in) {}
   std::size_t next(char *buf, std::size_t size) override;
+  int error() const override { return in_.error(); }
 
  private:
-  std::FILE *in_;
+  Bytes &in_;
 };
 
 // The pieces of `size` bytes at `text`, which must outlive the reader:
-// the same pieces rdpiece reads from a file holding those bytes.
+// the same pieces rdpiece reads from a file holding those bytes. No read
+// of memory fails.
 class TextPieces final : public Pieces {
  public:
   TextPieces(const char *text, std::size_t size) : at_(text), end_(text + size) {}

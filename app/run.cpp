@@ -1,99 +1,36 @@
 #include "app/run.h"
 
 #include <cerrno>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
+#include "app/beep.h"
 #include "app/output.h"
-#include "app/pitch.h"
-#include "app/search.h"
 #include "app/table.h"
+#include "pc/clock.h"
+#include "pc/file.h"
+#include "pc/ports.h"
 #include "tio/tio.h"
 
 namespace app {
 
 namespace {
 
-double epitch;   // desired effective pitch (tpi); the confirmed pair's after the prompts
-double cpitch;   // coarse thread (tpi), never above fpitch once ordered
-double fpitch;   // fine thread (tpi)
-double cnut;     // thickness of the fixed nut on the coarse thread (in)
-double fnut;     // thickness of the movable nut on the fine thread (in)
-double dmotion;  // desired motion of the movable nut (in)
+// The run's table: pitches in tpi, ascending once loaded, and their count.
+double thtab[maxtab];
+std::int16_t nthtab = 0;
 
-// Puts the smaller pitch in cpitch.
-void order() {
-  if (cpitch > fpitch) std::swap(cpitch, fpitch);
+}  // namespace
+
+void Console::say(const std::string &text) {
+  (void)std::fputs(text.c_str(), stdout);
+  (void)outok();  // before anything else can change errno
 }
 
-// Writes one line for every table value equal to epitch.
-void directcut() {
-  for (std::int16_t k = 0; k < nthtab; ++k) {
-    if (thtab[k] == epitch) {
-      std::puts("You can cut this thread directly with available screwcutting gear.");
-    }
-  }
-}
-
-// Finds the best pair, reports it and leaves it in cpitch and fpitch; when
-// there is none, says so and leaves 0 in both.
-void bestmatch() {
-  const Match best = bestpair(thtab, nthtab, epitch);
-  if (best.i < 0) {
-    std::printf("\nNo pair of the available threads was found.\n\n");
-    cpitch = 0.0;
-    fpitch = 0.0;
-    return;
-  }
-  std::printf("\nOf available threads, best match to %.3lf tpi is:\n", epitch);
-  cpitch = thtab[best.i];
-  fpitch = thtab[best.j];
-  order();
-  std::printf("Coarse thread = %.3lf tpi = %.3lf mm/thrd\n", cpitch, mmconv(cpitch));
-  std::printf("Fine thread = %.3lf tpi = %.3lf mm/thrd\n", fpitch, mmconv(fpitch));
-  std::printf("with an effective pitch of %.3lf tpi\n\n", effpitch(cpitch, fpitch));
-}
-
-// Sets epitch to the effective pitch of cpitch and fpitch, rounded to
-// double. Returns false when the pair has none to report: the pitches are
-// equal or 0, or the effective pitch is not a finite number (a typed "nan",
-// infinities of both signs, reciprocals too close for a double).
-bool setepitch() {
-  if (cpitch == fpitch || cpitch == 0.0 || fpitch == 0.0) return false;
-  epitch = effpitch(cpitch, fpitch);
-  return std::isfinite(epitch);
-}
-
-// The turns for the desired motion, dmotion * epitch, in extended: never
-// rounded, since each travel line divides and adds in extended too.
-pc::Extended turns() {
-  return pc::Extended(dmotion) * epitch;
-}
-
-// Writes the travel report for cpitch, fpitch and epitch, their effective
-// pitch. Each line forms the turns anew from the stored doubles and rounds
-// once, for the print.
-void travel() {
-  std::printf("\nEffective pitch = %.3lf tpi\n", epitch);
-  std::printf("Motion for one revolution = %.5lf in\n", (1.0 / pc::Extended(epitch)).to_double());
-  std::printf("Total turns to obtain desired motion = %.3lf\n", turns().to_double());
-  std::printf("Minimum length of coarse thread needed = %.3lf in\n",
-              (turns() / cpitch + cnut).to_double());
-  std::printf("Minimum length of fine thread needed = %.3lf in\n",
-              (turns() / fpitch + fnut).to_double());
-  std::printf("Maximum distance between nuts = %.3lf in\n", (turns() / cpitch).to_double());
-  std::printf("Minimum distance between nuts = %.3lf in\n", (turns() / fpitch).to_double());
-}
-
-// Asks one question through vin. Returns false when the run must end:
-// standard output failed, before the prompt or in it (an answer to a
-// question never seen is no answer), or standard input failed, which it
-// says on standard error.
-bool ask(const char *label, double *var, double def, const char *units) {
+bool Console::ask(const Question &q, double def, double &value) {
   if (!flushok()) return false;
-  tio::vin(label, var, "lf", def, units);
+  tio::vin(q.label, &value, "lf", def, q.units);
   if (!outok()) return false;
   if (std::ferror(stdin) != 0) {
     const int err = errno;
@@ -104,32 +41,23 @@ bool ask(const char *label, double *var, double def, const char *units) {
   return true;
 }
 
-}  // namespace
+void Console::alarm() {
+  // A failure to put the message out is noted before the tone's devices
+  // change errno.
+  (void)flushok();
+  beep(440, 100, pc::ports(), pc::clock());
+}
 
 int run() {
-  if (rdtab() == 1) return 1;
-
-  std::puts("DIFFERENTIAL THREAD CALCULATIONS\n");
-  std::printf("\nNumber of data items read = %d\n\n", nthtab);
-  if (!ask("Desired effective pitch of differential thread", &epitch, 100.0, "tpi")) return 1;
-  directcut();
-  bestmatch();
-
-  if (!ask("Pitch of coarse thread", &cpitch, cpitch, "tpi") ||
-      !ask("Pitch of fine thread", &fpitch, fpitch, "tpi") ||
-      !ask("Thickness of coarse (fixed) nut", &cnut, 0.375, "in") ||
-      !ask("Thickness of fine (movable) nut", &fnut, 0.25, "in") ||
-      !ask("Desired motion of movable nut", &dmotion, 0.25, "in")) {
-    return 1;
-  }
-
-  order();
-  if (!setepitch()) {
-    std::printf("\nThe coarse and fine pitch must be different and non-zero.\n");
-    return 1;
-  }
-  travel();
-  return 0;
+  Console console;
+  pc::Opened how = pc::Opened::failed;
+  std::FILE *file = pc::openreg(datname, how);
+  if (file == nullptr) return unopened(how, console);
+  FileBytes bytes(file);
+  FilePieces pieces(bytes);
+  const std::uint8_t loaded = rdtab(pieces, console, thtab, nthtab);
+  (void)std::fclose(file);  // open only while the table is read
+  return loaded != 0 ? 1 : converse(thtab, nthtab, console);
 }
 
 }  // namespace app

@@ -1,21 +1,40 @@
-// The calculator's run, from the table load to the travel report.
+// The console program's run: the core's dialogue on standard output,
+// standard input and the machine's speaker, on the data file VARNOSKE.DAT.
 #ifndef APP_RUN_H
 #define APP_RUN_H
 
+#include <string>
+
+#include "app/converse.h"
+
 namespace app {
 
-// Loads the thread table, asks for the desired effective pitch, reports
-// the table values that equal it and the best pair of available threads,
-// asks for the pair and the nut data (the best pair offered as defaults),
-// and writes the travel report, all on standard output, reading the answers
-// from standard input. Returns the exit status: 0 after the travel report;
-// 1 when the data file cannot be opened or read, or when the confirmed
-// pitches are equal, either is 0 or they give no finite effective pitch,
-// after one line saying so. Returns 1 at once, before the next question,
-// when standard output has failed (noted for finish, which reports it) or
-// after a read error on standard input, after "diffthread: cannot read the
-// input: <reason>" on standard error. When the data file holds too many
-// values the program ends inside the load, with status 1.
+// The program's console. Every failure of standard output is noted for
+// finish (app/output.h), which reports it at the end.
+class Console final : public Dialogue {
+ public:
+  // Writes `text` to standard output and notes a failure of it.
+  void say(const std::string &text) override;
+  // Asks through tio's vin, the prompt flushed before the answer is read.
+  // Returns false, the run to end, when standard output has failed, before
+  // the prompt or in it (an answer to a question never seen is no answer),
+  // or when standard input failed, after "diffthread: cannot read the
+  // input: <reason>" on standard error.
+  bool ask(const Question &q, double def, double &value) override;
+  // Flushes standard output, so that the message is on the screen before
+  // the tone holds the program, then sounds 440 Hz for 100 ms on the
+  // machine's pc::ports() and pc::clock().
+  void alarm() override;
+};
+
+// Opens VARNOSKE.DAT in the current directory (regular files only: a FIFO,
+// a device or a socket is refused before it is read, without waiting),
+// loads the table with rdtab, closes the file and goes through the
+// questions and reports, all on the Console. Returns the exit status: 0
+// after the travel report; 1 when the data file cannot be opened, is
+// refused, fails to read or holds more than 400 values (each after its line
+// and the alarm tone), after the refusal of a pair, and at once when an ask
+// ends the run.
 int run();
 
 }  // namespace app

@@ -1,9 +1,11 @@
-// The core against the console: the pieces of a text against rdpiece, the
-// loader against loadtab, the whole dialogue against app::run, and the
-// ranked list against a sort of every pair, on fixed and random inputs.
+// The core in memory against the console: the pieces of a text against
+// rdpiece, the loader on a text against the same on a file, the whole
+// dialogue against app::run, and the ranked list against a sort of every
+// pair, on fixed and random inputs.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +26,8 @@
 #include "app/search.h"
 #include "app/table.h"
 #include "capture.h"
+#include "failing_bytes.h"
+#include "loaded.h"
 #include "pc/extended.h"
 #include "tio/tio.h"
 
@@ -105,7 +109,8 @@ TEST(TextPieces, SameAsReadingTheFile) {
       SCOPED_TRACE(testing::Message() << "piece size " << size << ", file "
                                       << testing::PrintToString(text.substr(0, 60)));
       std::FILE *f = fileof(text);
-      app::FilePieces file(f);
+      app::FileBytes bytes(f);
+      app::FilePieces file(bytes);
       app::TextPieces memory(text.data(), text.size());
       EXPECT_EQ(piecesof(memory, size), piecesof(file, size));
       std::fclose(f);
@@ -114,27 +119,23 @@ TEST(TextPieces, SameAsReadingTheFile) {
   }
 }
 
-TEST(Readtab, SameAsTheConsoleLoader) {
+TEST(Readtab, SameOnTheTextAsOnTheFile) {
   std::mt19937 gen(1789);
   std::vector<std::string> texts(std::begin(files), std::end(files));
   for (int k = 0; k < 400; ++k) texts.push_back(randomfile(gen));
   for (const std::string &text : texts) {
     SCOPED_TRACE(testing::PrintToString(text.substr(0, 80)));
     std::FILE *f = fileof(text);
-    app::Load console = app::Load::read;
-    const std::string said = testing_support::capture_stdout([&] { console = app::loadtab(f); });
+    app::FileBytes bytes(f);
+    app::FilePieces file(bytes);
+    const testing_support::Loaded want = testing_support::loaded(file);
     std::fclose(f);
 
     app::TextPieces in(text.data(), text.size());
-    double tab[app::maxtab];
-    std::int16_t n = -1;
-    std::vector<app::Passover> passed;
-    EXPECT_EQ(app::readtab(in, tab, n, passed), console);
-    EXPECT_EQ(std::vector<double>(tab, tab + n),
-              std::vector<double>(app::thtab, app::thtab + app::nthtab));
-    std::string lines;
-    for (const app::Passover &p : passed) lines += app::passline(p);
-    EXPECT_EQ(lines, said);
+    const testing_support::Loaded got = testing_support::loaded(in);
+    EXPECT_EQ(got.status, want.status);
+    EXPECT_EQ(got.values, want.values);
+    EXPECT_EQ(got.said, want.said);
     if (HasFailure()) return;
   }
 }
@@ -142,6 +143,8 @@ TEST(Readtab, SameAsTheConsoleLoader) {
 // The lines that the console prints without a value of the run in them.
 TEST(Lines, FixedTexts) {
   EXPECT_EQ(app::openline(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
+  EXPECT_EQ(app::specialline(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n");
+  EXPECT_EQ(app::failline(EIO), "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n");
   EXPECT_EQ(app::overflowline(), "More than maximum (400) data items in data file\n");
   EXPECT_EQ(app::passline({100002, "a pitch of 0"}),
             "Line 100002 of VARNOSKE.DAT passed over: a pitch of 0\n");
@@ -213,8 +216,7 @@ std::vector<std::string> linesof(const std::string &answers) {
 }
 
 // The dialogue in memory gives the console's bytes and status, whatever
-// the table and the answers. Files that overflow end the console's process
-// and are left to the end-to-end tests.
+// the table and the answers, overfull tables included.
 TEST(Converse, SameAsTheConsoleRun) {
   std::mt19937 gen(2718);
   const char *typed[] = {"",   "60", "abc", "nan", "inf", "-0",   "1e999",  " 12",  "0",
@@ -223,16 +225,15 @@ TEST(Converse, SameAsTheConsoleRun) {
   std::vector<std::string> texts(std::begin(files), std::end(files));
   for (int k = 0; k < 150; ++k) texts.push_back(randomfile(gen));
   texts.push_back("STARTOFDATA\n2\n4\n8\n4\nmm\n1\n0.75\n1.75\n1.5\n");
+  int overfull = 0;
   for (const std::string &text : texts) {
     app::TextPieces probe(text.data(), text.size());
-    double tab[app::maxtab];
-    std::int16_t n = 0;
-    std::vector<app::Passover> passed;
-    if (app::readtab(probe, tab, n, passed) == app::Load::overflow) continue;
+    const testing_support::Loaded table = testing_support::loaded(probe);
+    overfull += table.status == app::Load::overflow ? 1 : 0;
     for (int round = 0; round < 3; ++round) {
       std::string answers;
       for (int k = count(gen); k > 0; --k) answers += std::string(typed[pick(gen)]) + "\n";
-      if (round == 2 && n > 0) answers = "4\n";
+      if (round == 2 && !table.values.empty()) answers = "4\n";
       SCOPED_TRACE(testing::Message() << "file " << testing::PrintToString(text.substr(0, 80))
                                       << ", answers " << testing::PrintToString(answers));
       const Console want = console(text, answers);
@@ -243,21 +244,88 @@ TEST(Converse, SameAsTheConsoleRun) {
       if (HasFailure()) return;
     }
   }
+  EXPECT_GT(overfull, 0);
 }
 
+// The data-file errors end the dialogue after their lines, each with the
+// alarm, before the banner.
 TEST(Converse, DataFileRefused) {
-  app::TextDialogue missing({});
+  class Counted final : public app::Dialogue {
+   public:
+    void say(const std::string &text) override { output += text; }
+    bool ask(const app::Question &, double def, double &value) override {
+      value = def;
+      ++asked;
+      return true;
+    }
+    void alarm() override { output += "<alarm>"; }
+    std::string output;
+    int asked = 0;
+  };
+
+  Counted missing;
   EXPECT_EQ(app::converse(nullptr, missing), 1);
-  EXPECT_EQ(missing.output(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
+  EXPECT_EQ(missing.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n<alarm>");
+  Counted special;
+  EXPECT_EQ(app::unopened(pc::Opened::special, special), 1);
+  EXPECT_EQ(special.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n<alarm>");
 
   std::string full = "STARTOFDATA\n0\n";
   for (int k = 1; k <= 401; ++k) full += std::to_string(1000 + k) + "\n";
   app::TextPieces in(full.data(), full.size());
-  app::TextDialogue over({});
+  Counted over;
   EXPECT_EQ(app::converse(&in, over), 1);
-  EXPECT_EQ(over.output(),
+  EXPECT_EQ(over.output,
             "Line 2 of VARNOSKE.DAT passed over: a pitch of 0\n"
-            "More than maximum (400) data items in data file\n");
+            "More than maximum (400) data items in data file\n<alarm>");
+
+  // The values before the failure are not used.
+  fakes::FailingBytes bytes("STARTOFDATA\n10\nabc\n11\n", EIO);
+  app::FilePieces cut(bytes);
+  Counted failed;
+  double tab[app::maxtab];
+  std::int16_t n = -1;
+  EXPECT_EQ(app::rdtab(cut, failed, tab, n), 1);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(failed.output,
+            "Line 3 of VARNOSKE.DAT passed over: no number\n"
+            "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n<alarm>");
+
+  for (const Counted *d : {&missing, &special, &over, &failed}) EXPECT_EQ(d->asked, 0);
+}
+
+// An ask that ends the run ends the dialogue there: nothing more is said.
+TEST(Converse, AskThatEndsTheRunEndsIt) {
+  class Ending final : public app::Dialogue {
+   public:
+    explicit Ending(int answered) : left_(answered) {}
+    void say(const std::string &text) override { output += text; }
+    bool ask(const app::Question &q, double def, double &value) override {
+      output += app::prompt(q, def);
+      value = def;
+      return left_-- > 0;
+    }
+    void alarm() override { output += "<alarm>"; }
+    std::string output;
+
+   private:
+    int left_;
+  };
+
+  const double tab[] = {10, 11, 12};
+  app::TextDialogue all({});
+  ASSERT_EQ(app::converse(tab, 3, all), 0);
+  const std::string &whole = all.output();
+  for (int answered = 0; answered < 6; ++answered) {
+    SCOPED_TRACE(answered);
+    Ending d(answered);
+    EXPECT_EQ(app::converse(tab, 3, d), 1);
+    // The output up to the end of the last prompt, which is the one whose
+    // answer never came.
+    std::size_t end = 0;
+    for (int k = 0; k <= answered; ++k) end = whole.find("] ? ", end) + 4;
+    EXPECT_EQ(d.output, whole.substr(0, end));
+  }
 }
 
 // The report's values are those of its printed lines, and the drawing's
@@ -307,8 +375,7 @@ TEST(Ranked, SameAsSortingEveryPairOfALoadedTable) {
     app::TextPieces in(text.data(), text.size());
     double tab[app::maxtab];
     std::int16_t n = 0;
-    std::vector<app::Passover> passed;
-    (void)app::readtab(in, tab, n, passed);
+    (void)app::readtab(in, tab, n, [](const app::Passover &) {});
     app::sorttab(tab, n);
 
     std::vector<app::Match> all;

@@ -40,7 +40,7 @@ TEST_P(Beep, PortSequence) {
 INSTANTIATE_TEST_SUITE_P(
     Tones, Beep,
     ::testing::Values(
-        // The alarm, as the loader's tests expect it of rdtab too.
+        // The alarm, as the tests of the data file's errors expect it of the run.
         Tone{"alarm", 440, 100, 1000, 30, fakes::alarm_tone},
         // Exactly the duration is enough.
         Tone{"exact",

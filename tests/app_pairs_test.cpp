@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/load.h"
 #include "app/run.h"
 #include "app/table.h"
 #include "capture.h"
@@ -49,10 +50,16 @@ TEST(EveryPair, OfTheExampleFileHasItsTravelReport) {
                 fs::copy_options::overwrite_existing);
   fs::current_path(dir);
 
-  capture_stdout([] { (void)app::rdtab(); });
-  const std::int16_t n = app::nthtab;
+  // The table as the run leaves it: loaded, then sorted.
+  std::FILE *data = std::fopen("VARNOSKE.DAT", "rb");
+  ASSERT_NE(data, nullptr);
+  app::FileBytes bytes(data);
+  app::FilePieces pieces(bytes);
   double tab[app::maxtab];
-  for (std::int16_t k = 0; k < n; ++k) tab[k] = app::thtab[k];
+  std::int16_t n = 0;
+  ASSERT_EQ(app::readtab(pieces, tab, n, [](const app::Passover &) {}), app::Load::read);
+  std::fclose(data);
+  app::sorttab(tab, n);
 
   std::string all;
   for (std::int16_t i = 0; i < n; ++i) {

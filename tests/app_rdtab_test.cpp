@@ -1,3 +1,6 @@
+// The loading of the thread table: readtab's reading rules on files, the
+// loader rdtab's lines and sort, and the console's data-file errors with
+// their alarm on the machine's ports and clock.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -6,32 +9,34 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/converse.h"
+#include "app/load.h"
+#include "app/output.h"
+#include "app/run.h"
 #include "app/table.h"
 #include "capture.h"
 #include "failing_bytes.h"
+#include "loaded.h"
 #include "pc_fakes.h"
 
 namespace {
 
 using Values = std::vector<double>;
 
-struct Loaded {
-  app::Load status;
-  Values values;     // the table in file order
-  std::string said;  // what the loader wrote
-};
+using testing_support::Loaded;
 
-// Loads `bytes` as a data file through loadtab.
+// Loads `bytes` as a data file through readtab.
 Loaded load(const std::string &bytes) {
   std::FILE *f = std::tmpfile();
   EXPECT_NE(f, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::rewind(f);
-  Loaded r{};
-  r.said = testing_support::capture_stdout([&] { r.status = app::loadtab(f); });
-  r.values.assign(app::thtab, app::thtab + app::nthtab);
+  app::FileBytes data(f);
+  app::FilePieces pieces(data);
+  const Loaded r = testing_support::loaded(pieces);
   std::fclose(f);
   return r;
 }
@@ -58,7 +63,7 @@ void check(const Row (&rows)[N]) {
 constexpr double tpi_of_1_5mm = 16.933333333333334;
 constexpr double tpi_of_1_25mm = 20.32;
 
-TEST(Loadtab, ValueLinesInTpiMode) {
+TEST(Readtab, ValueLinesInTpiMode) {
   const std::string start = "STARTOFDATA\n";
   const Row rows[] = {
       {"remark after blank", start + "12.5 ; lead screw\n", {12.5}},
@@ -108,7 +113,7 @@ TEST(Loadtab, ValueLinesInTpiMode) {
   check(rows);
 }
 
-TEST(Loadtab, ValueLinesInMillimetreMode) {
+TEST(Readtab, ValueLinesInMillimetreMode) {
   const std::string start = "STARTOFDATA\nmm\n";
   const Row rows[] = {
       {"1.5 mm", start + "1.5\n", {tpi_of_1_5mm}},
@@ -134,7 +139,7 @@ TEST(Loadtab, ValueLinesInMillimetreMode) {
   check(rows);
 }
 
-TEST(Loadtab, SectionsAndUnitLines) {
+TEST(Readtab, SectionsAndUnitLines) {
   const Row rows[] = {
       {"no start marker", "10\ntpi\n11\nENDOFDATA\n", {}},
       {"empty file", "", {}},
@@ -163,7 +168,7 @@ TEST(Loadtab, SectionsAndUnitLines) {
   check(rows);
 }
 
-TEST(Loadtab, LongLinesAreClassifiedPieceByPiece) {
+TEST(Readtab, LongLinesAreClassifiedPieceByPiece) {
   const std::string start = "STARTOFDATA\n";
   const Row rows[] = {
       // 85 characters: a comment of 80, then "  7.5" on its own.
@@ -182,7 +187,7 @@ TEST(Loadtab, LongLinesAreClassifiedPieceByPiece) {
   check(rows);
 }
 
-TEST(Loadtab, LineEndsIndentationAndCtrlZ) {
+TEST(Readtab, LineEndsIndentationAndCtrlZ) {
   const char *const lf =
       "Screw-cutting gear of the small lathe\n"
       "ENDOFDATA here is ignored, for the data section has not begun\n"
@@ -220,7 +225,7 @@ std::string values(int n, const std::string &after) {
   return file + after;
 }
 
-TEST(Loadtab, FourHundredValuesFit) {
+TEST(Readtab, FourHundredValuesFit) {
   const std::string harmless = "\n; comment\nmm\ntpi\n";
   for (const std::string &file : {values(400, ""), values(400, "ENDOFDATA\n401\n"),
                                   values(400, harmless), values(400, harmless + "ENDOFDATA\n")}) {
@@ -233,7 +238,7 @@ TEST(Loadtab, FourHundredValuesFit) {
   }
 }
 
-TEST(Loadtab, FourHundredAndFirstValueLineOverflows) {
+TEST(Readtab, FourHundredAndFirstValueLineOverflows) {
   // The limit is met before the line's number is looked at.
   for (const std::string &file : {values(401, ""), values(400, "; comment\n1401\n"),
                                   values(400, "abc\n"), values(400, "0\n")}) {
@@ -244,9 +249,9 @@ TEST(Loadtab, FourHundredAndFirstValueLineOverflows) {
   }
 }
 
-// A read error in the middle of the file is no end of it: loadtab stops
+// A read error in the middle of the file is no end of it: readtab stops
 // there and says so, whatever came before.
-TEST(Loadtab, ReadErrorIsNoEndOfTheFile) {
+TEST(Readtab, ReadErrorIsNoEndOfTheFile) {
   std::string twelve = "STARTOFDATA\n";
   for (int k = 1; k <= 12; ++k) twelve += std::to_string(k) + (k == 6 ? "\nabc\n" : "\n");
   const std::size_t middle = twelve.find("7\n");
@@ -266,16 +271,72 @@ TEST(Loadtab, ReadErrorIsNoEndOfTheFile) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     fakes::FailingBytes data(c.before, EIO);
-    app::Load status = app::Load::read;
-    const std::string said = testing_support::capture_stdout([&] { status = app::loadtab(data); });
-    EXPECT_EQ(status, app::Load::failed);
-    EXPECT_EQ(data.error(), EIO);
-    EXPECT_EQ(said, c.said);
+    app::FilePieces pieces(data);
+    const Loaded got = testing_support::loaded(pieces);
+    EXPECT_EQ(got.status, app::Load::failed);
+    EXPECT_EQ(pieces.error(), EIO);
+    EXPECT_EQ(got.said, c.said);
   }
 }
 
-// rdtab itself, on VARNOSKE.DAT in a scratch directory of its own.
-class Rdtab : public ::testing::Test {
+// The loader rdtab on a text, its lines kept by a dialogue in memory.
+struct Rdtab {
+  std::uint8_t status;
+  Values table;
+  std::string said;
+};
+
+Rdtab rdtab(const std::string &text) {
+  app::TextPieces in(text.data(), text.size());
+  app::TextDialogue d({});
+  double tab[app::maxtab];
+  std::int16_t n = -1;
+  Rdtab r{};
+  r.status = app::rdtab(in, d, tab, n);
+  r.table.assign(tab, tab + n);
+  r.said = d.output();
+  return r;
+}
+
+TEST(Rdtab, WritesTheLastValueInFileOrderThenSorts) {
+  const Rdtab got = rdtab("STARTOFDATA\n8\n10\n11.5\nmm\n1.25\n1.5\nENDOFDATA\n");
+  EXPECT_EQ(got.said, "16.9333\n");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.table, (Values{8.0, 10.0, 11.5, tpi_of_1_5mm, tpi_of_1_25mm}));
+}
+
+TEST(Rdtab, SortKeepsEqualValuesSideBySide) {
+  const struct {
+    const char *file;
+    const char *said;
+    Values table;
+  } cases[] = {
+      {"STARTOFDATA\n5\n3\n-2\n5\n1\n3\n", "3.0000\n", {-2.0, 1.0, 3.0, 3.0, 5.0, 5.0}},
+      {"STARTOFDATA\n4\n3\n2\n1\n", "1.0000\n", {1.0, 2.0, 3.0, 4.0}},
+      {"STARTOFDATA\n1\n2\n3\n", "3.0000\n", {1.0, 2.0, 3.0}},
+  };
+  for (const auto &c : cases) {
+    const Rdtab got = rdtab(c.file);
+    EXPECT_EQ(got.said, c.said);
+    EXPECT_EQ(got.table, c.table);
+  }
+}
+
+TEST(Rdtab, NoValueNoEchoLine) {
+  const Rdtab got = rdtab("10\n11\n");
+  EXPECT_EQ(got.said, "");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.table, Values{});
+}
+
+TEST(Rdtab, PassedOverLinesComeBeforeTheEchoLine) {
+  const Rdtab got = rdtab("STARTOFDATA\r\n7\r\nnone\r\n");
+  EXPECT_EQ(got.said, "Line 3 of VARNOSKE.DAT passed over: no number\n7.0000\n");
+  EXPECT_EQ(got.table, (Values{7.0}));
+}
+
+// The console's run, on VARNOSKE.DAT in a scratch directory of its own.
+class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/diffthread-rdtab-XXXXXX";
@@ -289,51 +350,86 @@ class Rdtab : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  // Runs rdtab on a data file of `bytes`; returns what it wrote.
-  std::string rdtab(const std::string &bytes) {
-    testing_support::write_file("VARNOSKE.DAT", bytes);
-    return testing_support::capture_stdout([&] { status_ = app::rdtab(); });
-  }
-  Values table() const { return Values(app::thtab, app::thtab + app::nthtab); }
-
-  int status_ = -1;
-
  private:
   std::filesystem::path dir_;
   std::filesystem::path home_;
 };
 
-TEST_F(Rdtab, WritesTheLastValueInFileOrderThenSorts) {
-  EXPECT_EQ(rdtab("STARTOFDATA\n8\n10\n11.5\nmm\n1.25\n1.5\nENDOFDATA\n"), "16.9333\n");
-  EXPECT_EQ(status_, 0);
-  EXPECT_EQ(table(), (Values{8.0, 10.0, 11.5, tpi_of_1_5mm, tpi_of_1_25mm}));
-  EXPECT_EQ(fakes::machine().log, fakes::Log{});
+// The bytes on standard output's file now, flushed or not.
+long long written() {
+  struct stat st {};
+  return ::fstat(1, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// A data file that cannot be read: the message, the alarm on the machine's
-// ports and clock (the fakes linked in their place), status 1, and the
-// table as it was.
-TEST_F(Rdtab, NoDataFileSoundsTheAlarm) {
+// A data file that gives no table: the one line, on the screen before the
+// alarm sounds on the machine's ports and clock (the fakes linked in their
+// place), then status 1, and nothing more: no banner, no question.
+TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
   const struct {
     const char *name;
     void (*make)();  // what stands in the directory as VARNOSKE.DAT
+    std::string said;
   } cases[] = {
-      {"missing", [] {}},
-      {"directory", [] { std::filesystem::create_directory("VARNOSKE.DAT"); }},
+      {"missing", [] {}, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"},
+      {"directory", [] { std::filesystem::create_directory("VARNOSKE.DAT"); },
+       "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"},
+      {"fifo", [] { ASSERT_EQ(::mkfifo("VARNOSKE.DAT", 0600), 0); },
+       "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n"},
+      {"four hundred and one values",
+       [] { testing_support::write_file("VARNOSKE.DAT", values(400, "; comment\n1401\n")); },
+       "More than maximum (400) data items in data file\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all("VARNOSKE.DAT");
     c.make();
-    app::thtab[0] = 42.0;
-    app::nthtab = 1;
     fakes::fresh_machine();
-    EXPECT_EQ(testing_support::capture_stdout([&] { status_ = app::rdtab(); }),
-              "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
-    EXPECT_EQ(status_, 1);
+    testing_support::feed_stdin("\n\n\n\n\n\n");
+    int status = -1;
+    long long before_return = -1;
+    EXPECT_EQ(testing_support::capture_stdout([&] {
+                status = app::run();
+                before_return = written();
+              }),
+              c.said);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(before_return, static_cast<long long>(c.said.size()));
     EXPECT_EQ(fakes::machine().log, fakes::alarm_tone);
-    EXPECT_EQ(table(), (Values{42.0}));
   }
+}
+
+// A read error, through the console's own dialogue: the line with the
+// reason, flushed, and the alarm; no value of the file is kept.
+TEST_F(Shell, ReadErrorSoundsTheAlarm) {
+  fakes::FailingBytes data("STARTOFDATA\n10\n11\n", EIO);
+  app::FilePieces pieces(data);
+  app::Console console;
+  fakes::fresh_machine();
+  double tab[app::maxtab];
+  std::int16_t n = -1;
+  std::uint8_t status = 0;
+  long long before_return = -1;
+  const std::string said = testing_support::capture_stdout([&] {
+    status = app::rdtab(pieces, console, tab, n);
+    before_return = written();
+  });
+  EXPECT_EQ(said, "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(before_return, static_cast<long long>(said.size()));
+  EXPECT_EQ(fakes::machine().log, fakes::alarm_tone);
+}
+
+// A table that loads sounds nothing.
+TEST_F(Shell, GoodTableSoundsNothing) {
+  testing_support::write_file("VARNOSKE.DAT", "STARTOFDATA\n10\n11\n12\n");
+  fakes::fresh_machine();
+  testing_support::feed_stdin("\n\n\n\n\n\n");
+  int status = -1;
+  const std::string said = testing_support::capture_stdout([&] { status = app::run(); });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(said.substr(0, said.find('\n') + 1), "12.0000\n");
+  EXPECT_EQ(fakes::machine().log, fakes::Log{});
 }
 
 // Writes the fake machine's log to standard error, a line an entry.
@@ -341,11 +437,12 @@ void write_log() {
   for (const std::string &e : fakes::machine().log) std::fprintf(stderr, "%s\n", e.c_str());
 }
 
-// The 401st value ends the program inside rdtab. In the child, standard
-// output goes to standard error and the log is written at exit, so the
-// expected text shows the message, then the whole tone, in that order.
-using RdtabDeathTest = Rdtab;
-TEST_F(RdtabDeathTest, FourHundredAndFirstValueSoundsTheAlarmAndExits) {
+// The 401st value ends the program with status 1, the run ended as main
+// ends it. In the child, standard output goes to standard error and the log
+// is written at exit, so the expected text shows the message, then the
+// whole tone, in that order.
+using ShellDeathTest = Shell;
+TEST_F(ShellDeathTest, FourHundredAndFirstValueSoundsTheAlarmAndExits) {
   testing_support::write_file("VARNOSKE.DAT", values(401, ""));
   std::string expected = "^More than maximum \\(400\\) data items in data file\n";
   for (const std::string &e : fakes::alarm_tone) expected += e + "\n";
@@ -355,30 +452,9 @@ TEST_F(RdtabDeathTest, FourHundredAndFirstValueSoundsTheAlarmAndExits) {
         ::dup2(2, 1);
         fakes::fresh_machine();
         std::atexit(write_log);
-        app::rdtab();
+        std::exit(app::finish(app::run()));
       },
       ::testing::ExitedWithCode(1), expected + "$");
-}
-
-TEST_F(Rdtab, SortKeepsEqualValuesSideBySide) {
-  EXPECT_EQ(rdtab("STARTOFDATA\n5\n3\n-2\n5\n1\n3\n"), "3.0000\n");
-  EXPECT_EQ(table(), (Values{-2.0, 1.0, 3.0, 3.0, 5.0, 5.0}));
-  EXPECT_EQ(rdtab("STARTOFDATA\n4\n3\n2\n1\n"), "1.0000\n");
-  EXPECT_EQ(table(), (Values{1.0, 2.0, 3.0, 4.0}));
-  EXPECT_EQ(rdtab("STARTOFDATA\n1\n2\n3\n"), "3.0000\n");
-  EXPECT_EQ(table(), (Values{1.0, 2.0, 3.0}));
-}
-
-TEST_F(Rdtab, NoValueNoEchoLine) {
-  EXPECT_EQ(rdtab("10\n11\n"), "");
-  EXPECT_EQ(status_, 0);
-  EXPECT_EQ(app::nthtab, 0);
-}
-
-TEST_F(Rdtab, PassedOverLinesComeBeforeTheEchoLine) {
-  EXPECT_EQ(rdtab("STARTOFDATA\r\n7\r\nnone\r\n"),
-            "Line 3 of VARNOSKE.DAT passed over: no number\n7.0000\n");
-  EXPECT_EQ(table(), (Values{7.0}));
 }
 
 }  // namespace

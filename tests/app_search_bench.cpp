@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/load.h"
 #include "app/search.h"
 #include "app/table.h"
 
@@ -17,9 +18,13 @@ const std::vector<double> &fulltable() {
   static const std::vector<double> tab = [] {
     std::FILE *data = std::fopen(DIFFTHREAD_EXAMPLE, "rb");
     if (data == nullptr) std::abort();
-    app::loadtab(data);
+    app::FileBytes bytes(data);
+    app::FilePieces pieces(bytes);
+    double loaded[app::maxtab];
+    std::int16_t n = 0;
+    (void)app::readtab(pieces, loaded, n, [](const app::Passover &) {});
     (void)std::fclose(data);
-    std::vector<double> t(app::thtab, app::thtab + app::nthtab);
+    std::vector<double> t(loaded, loaded + n);
     const std::size_t example = t.size();
     for (std::size_t k = 0; t.size() < app::maxtab; ++k) {
       t.push_back(t[k % example] + 0.01 * static_cast<double>(1 + k / example));

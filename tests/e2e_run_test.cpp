@@ -114,8 +114,7 @@ const Row rows[] = {
     // 0.813 and 0.563; 19.607; 55.563; 18.812.
     {"tie_rounding_4_5_and_6_5", Data::file, example_file, "\n4.5\n6.5\n\n\n\n", 0},
     {"tie_rounding_turns", Data::file, example_file, "\n5.5\n11.5\n\n\n1.86\n", 0},
-    {"tie_rounding_mm_pitch", Data::file, "STARTOFDATA\n28\nmm\n0.45\n", "55.5625\n\n\n\n\n\n",
-     0},
+    {"tie_rounding_mm_pitch", Data::file, "STARTOFDATA\n28\nmm\n0.45\n", "55.5625\n\n\n\n\n\n", 0},
     {"tie_rounding_3_5_and_4_3", Data::file, "STARTOFDATA\n3.5\n4.3\n", enters, 0},
     {"missing_file", Data::none, "", enters, 1},
     {"directory_in_place_of_the_file", Data::directory, "", enters, 1},

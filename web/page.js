@@ -282,16 +282,7 @@
       at += l.length + 1;
     }
     FS.writeFile('/run/answers', input);
-    const stack = mod.stackSave();
-    let status;
-    try {
-      status = mod._dt_transcript();
-    } catch (e) {
-      if (!e || e.name !== 'ExitStatus') throw e;
-      mod.stackRestore(stack);
-      mod._dt_flush();
-      status = e.status;
-    }
+    const status = mod._dt_transcript();
     const bytes = FS.readFile('/run/output');
     let output = '';
     for (let k = 0; k < bytes.length; k += 8192) {
