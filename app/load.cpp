@@ -11,7 +11,7 @@
 namespace app {
 namespace {
 
-constexpr std::size_t piecemax = 80;  // most characters of text one read delivers
+constexpr std::size_t maxpiece = 80;  // most characters of text one read delivers
 
 }  // namespace
 
@@ -20,7 +20,10 @@ Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
   bool mm = false;
   long line = 1;   // the line of the file that the next piece comes from
   long named = 0;  // the last line passed over
-  char piece[piecemax + 2];
+  // A read is handed maxpiece + 1 bytes, 80 characters and the NUL, and
+  // writes all of them for a long line: the buffer must hold at least that.
+  // The one byte more is the spare of the original 82-byte line buffer.
+  char piece[maxpiece + 2];
   n = 0;
 
   const auto passover = [&](long here, const char *why) {
@@ -30,7 +33,7 @@ Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
   };
 
   std::size_t got;
-  while ((got = in.next(piece, piecemax + 1)) != 0) {
+  while ((got = in.next(piece, maxpiece + 1)) != 0) {
     const long here = line;
     if (piece[got - 1] == '\n') ++line;
     trim(piece);
