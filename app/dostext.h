@@ -36,6 +36,20 @@ class FileBytes final : public Bytes {
   int error_ = 0;
 };
 
+// The bytes of a text in memory, `size` of them at `text`, which must
+// outlive the reader; no read of memory fails.
+class TextBytes final : public Bytes {
+ public:
+  TextBytes(const char *text, std::size_t size) : at_(text), end_(text + size) {}
+  int get() override { return at_ != end_ ? static_cast<unsigned char>(*at_++) : EOF; }
+  void unget(int /*c*/) override { --at_; }
+  int error() const override { return 0; }
+
+ private:
+  const char *at_;
+  const char *end_;
+};
+
 // Reads the next line piece of `in` into `buf` of `size` bytes: the
 // characters up to and including the next line feed, but at most size - 1
 // of them, then a NUL. A carriage return directly before a line feed is

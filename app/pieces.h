@@ -37,16 +37,14 @@ class FilePieces final : public Pieces {
 };
 
 // The pieces of `size` bytes at `text`, which must outlive the reader:
-// the same pieces rdpiece reads from a file holding those bytes. No read
-// of memory fails.
+// rdpiece's own, on the text's bytes. No read of memory fails.
 class TextPieces final : public Pieces {
  public:
-  TextPieces(const char *text, std::size_t size) : at_(text), end_(text + size) {}
+  TextPieces(const char *text, std::size_t size) : bytes_(text, size) {}
   std::size_t next(char *buf, std::size_t size) override;
 
  private:
-  const char *at_;
-  const char *end_;
+  TextBytes bytes_;
 };
 
 }  // namespace app
