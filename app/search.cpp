@@ -21,6 +21,11 @@ constexpr double nothing = std::numeric_limits<double>::quiet_NaN();
 
 // A pair's error, and the order of the ranked list: by error, then in the
 // visiting order of the search.
+// A position as a vector's index.
+std::size_t at(int k) {
+  return static_cast<std::size_t>(k);
+}
+
 bool ranksbefore(const Match &a, const Match &b) {
   if (a.err != b.err) return a.err < b.err;
   if (a.i != b.i) return a.i < b.i;
@@ -28,7 +33,7 @@ bool ranksbefore(const Match &a, const Match &b) {
 }
 
 Match match(int i, int j, double err) {
-  return Match{static_cast<std::int16_t>(i), static_cast<std::int16_t>(j), err};
+  return Match{i, j, err};
 }
 
 // The effective pitch of a pair as the search rates it, from the
@@ -47,8 +52,14 @@ double pitcherr(Extended p, Extended epitch) {
   return abs(p - epitch).to_double();
 }
 
+// The console's table holds at most 400 values; a negative count is none.
 int clamped(std::int16_t n) {
   return std::clamp<int>(n, 0, maxtab);
+}
+
+// Any other table: positions are ints.
+int clamped(std::size_t n) {
+  return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
 }
 
 // Calls visit(i, j, err) for every pair i < j of any table, in visiting
@@ -58,13 +69,13 @@ int clamped(std::int16_t n) {
 template <typename Visit>
 void everypair(const double *tab, int n, double epitch, Effort *effort, Visit &&visit) {
   // Each reciprocal once: it is the same every time it is taken.
-  Extended rec[maxtab];
-  for (int k = 0; k < n; ++k) rec[k] = Extended(1.0) / tab[k];
+  std::vector<Extended> rec(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) rec[at(k)] = Extended(1.0) / tab[k];
   const Extended e(epitch);
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
-      Extended rc = rec[i];
-      Extended rf = rec[j];
+      Extended rc = rec[at(i)];
+      Extended rf = rec[at(j)];
       if (tab[i] > tab[j]) std::swap(rc, rf);
       visit(i, j, pitcherr(searchpitch(rc, rf), e));
     }
@@ -125,8 +136,15 @@ bool walkable(const double *tab, int n) {
 class Rows {
  public:
   Rows(const double *tab, int n, double epitch, Effort *effort)
-      : tab_(tab), n_(n), epitch_(epitch), e_(epitch), effort_(effort) {
-    for (int k = 0; k < n; ++k) recd_[k] = detail::estrec(tab[k]);
+      : tab_(tab),
+        n_(n),
+        epitch_(epitch),
+        e_(epitch),
+        effort_(effort),
+        have_(static_cast<std::size_t>(n)),
+        rec_(static_cast<std::size_t>(n)),
+        recd_(static_cast<std::size_t>(n)) {
+    for (int k = 0; k < n; ++k) recd_[at(k)] = detail::estrec(tab[k]);
   }
 
   int size() const { return n_; }
@@ -199,17 +217,17 @@ class Rows {
   // The estimate of the pair (i, j), i < j, counted.
   detail::Estimate estimate(int i, int j) {
     ++effort_->estimates;
-    return detail::estimate(recd_[i], recd_[j], e_);
+    return detail::estimate(recd_[at(i)], recd_[at(j)], e_);
   }
 
   // Each reciprocal once, when first needed: it is the same every time it
   // is taken.
   Extended rec(int k) {
-    if (!have_[k]) {
-      rec_[k] = Extended(1.0) / tab_[k];
-      have_[k] = true;
+    if (!have_[at(k)]) {
+      rec_[at(k)] = Extended(1.0) / tab_[k];
+      have_[at(k)] = true;
     }
-    return rec_[k];
+    return rec_[at(k)];
   }
 
   const double *tab_;
@@ -217,9 +235,9 @@ class Rows {
   Extended epitch_;
   double e_;
   Effort *effort_;
-  bool have_[maxtab] = {};
-  Extended rec_[maxtab];
-  double recd_[maxtab];
+  std::vector<bool> have_;
+  std::vector<Extended> rec_;
+  std::vector<double> recd_;
 };
 
 // The walk of a walkable table: each row's smallest error is at its cut k
@@ -332,12 +350,32 @@ Match bestpair_all(const double *tab, std::int16_t n, double epitch) {
   return visitall(tab, clamped(n), epitch, &effort);
 }
 
-Match bestpair(const double *tab, std::int16_t n, double epitch, Effort *effort) {
+namespace {
+
+Match searchbest(const double *tab, int n, double epitch, Effort *effort) {
   // No pair's error is below 1e6 then: it is infinite or NaN.
   if (!std::isfinite(epitch)) return match(-1, -1, starterr);
-  if (!walkable(tab, clamped(n))) return visitall(tab, clamped(n), epitch, effort);
-  Rows rows(tab, clamped(n), epitch, effort);
+  if (!walkable(tab, n)) return visitall(tab, n, epitch, effort);
+  Rows rows(tab, n, epitch, effort);
   return walk(rows);
+}
+
+std::vector<Match> searchranked(const double *tab, int n, double epitch, std::size_t count,
+                                Effort *effort) {
+  if (!std::isfinite(epitch) || count == 0) return {};
+  if (!walkable(tab, n)) return rankall(tab, n, epitch, count, effort);
+  Rows rows(tab, n, epitch, effort);
+  return rankwalk(rows, count);
+}
+
+}  // namespace
+
+Match bestpair(const double *tab, std::int16_t n, double epitch, Effort *effort) {
+  return searchbest(tab, clamped(n), epitch, effort);
+}
+
+Match bestpair(const double *tab, std::size_t n, double epitch, Effort *effort) {
+  return searchbest(tab, clamped(n), epitch, effort);
 }
 
 Match bestpair(const double *tab, std::int16_t n, double epitch) {
@@ -347,10 +385,12 @@ Match bestpair(const double *tab, std::int16_t n, double epitch) {
 
 std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count,
                              Effort *effort) {
-  if (!std::isfinite(epitch) || count == 0) return {};
-  if (!walkable(tab, clamped(n))) return rankall(tab, clamped(n), epitch, count, effort);
-  Rows rows(tab, clamped(n), epitch, effort);
-  return rankwalk(rows, count);
+  return searchranked(tab, clamped(n), epitch, count, effort);
+}
+
+std::vector<Match> bestpairs(const double *tab, std::size_t n, double epitch, std::size_t count,
+                             Effort *effort) {
+  return searchranked(tab, clamped(n), epitch, count, effort);
 }
 
 std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count) {

@@ -10,8 +10,8 @@ namespace app {
 
 // The best pair found: table positions i < j, and its error in tpi.
 struct Match {
-  std::int16_t i;  // -1 when no pair was found
-  std::int16_t j;
+  int i;  // -1 when no pair was found
+  int j;
   double err;  // the starting 1e6 when no pair was found
 };
 
@@ -42,6 +42,10 @@ Match bestpair(const double *tab, std::int16_t n, double epitch);
 // The same, and adds what it cost to `*effort`.
 Match bestpair(const double *tab, std::int16_t n, double epitch, Effort *effort);
 
+// The same on a table of any size, `n` not capped at 400: for a program
+// whose threads come from elsewhere than a data file.
+Match bestpair(const double *tab, std::size_t n, double epitch, Effort *effort);
+
 // The `count` best pairs of the same search, best first: in order of error,
 // equal errors in the visiting order of bestpair_all, and only errors
 // below 1e6. Fewer when fewer pairs have such an error; none for a desired
@@ -53,6 +57,10 @@ std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, s
 
 // The same, and adds what it cost to `*effort`.
 std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count,
+                             Effort *effort);
+
+// The same on a table of any size, `n` not capped at 400.
+std::vector<Match> bestpairs(const double *tab, std::size_t n, double epitch, std::size_t count,
                              Effort *effort);
 
 namespace detail {

@@ -1,0 +1,309 @@
+// The lathe file, read with toml++ in its mode without exceptions, which
+// the browser build has none of.
+#define TOML_EXCEPTIONS 0
+#define TOML_ENABLE_FORMATTERS 0
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "lathe/lathe.h"
+#include "rational.h"
+
+namespace lathe {
+
+namespace {
+
+// The largest term of a number typed in the file: with it, the product of
+// a chart's thread, two trains and 127 / 5 stays within maxterm.
+constexpr std::uint64_t maxtyped = std::uint64_t{1} << 20;
+
+constexpr char toothrule[] = "a tooth count is a whole number from 8 to 400";
+
+// A fault found: thrown nowhere, passed back up.
+struct Fault {
+  bool found = false;
+  Problem problem;
+};
+
+long lineof(const toml::source_region &s) {
+  return static_cast<long>(s.begin.line);
+}
+
+// Reads a positive decimal, "16", "1.5", "2.5e-1", exactly into `out`:
+// false for anything else or a term beyond maxtyped.
+bool decimal(std::string_view text, Rational &out) {
+  std::uint64_t num = 0;
+  std::uint64_t den = 1;
+  std::size_t k = 0;
+  bool digits = false;
+  bool point = false;
+  for (; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!std::isdigit(static_cast<unsigned char>(c))) break;
+    digits = true;
+    if (num > maxterm / 10 || (point && den > maxterm / 10)) return false;
+    num = num * 10 + static_cast<std::uint64_t>(c - '0');
+    if (point) den *= 10;
+  }
+  if (!digits) return false;
+  if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+    ++k;
+    bool minus = false;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) minus = text[k++] == '-';
+    int exp = 0;
+    bool expdigits = false;
+    for (; k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); ++k) {
+      expdigits = true;
+      exp = exp * 10 + (text[k] - '0');
+      if (exp > 18) return false;
+    }
+    if (!expdigits) return false;
+    for (int e = 0; e < exp; ++e) {
+      std::uint64_t &term = minus ? den : num;
+      if (term > maxterm / 10) return false;
+      term *= 10;
+    }
+  }
+  if (k != text.size() || num == 0) return false;
+  const Rational r = reduced(num, den);
+  if (r.num > maxtyped || r.den > maxtyped) return false;
+  out = r;
+  return true;
+}
+
+// The decimal that the double `v` was written as: the shortest that reads
+// back to it, taken exactly.
+bool decimal(double v, Rational &out) {
+  if (!(v > 0.0) || !std::isfinite(v)) return false;
+  return decimal(std::string_view(shortest(v)), out);
+}
+
+// 25.4 / mm, as a pitch in tpi.
+bool frommm(const Rational &mm, Rational &tpi) {
+  return product(Rational{127, 5}, Rational{mm.den, mm.num}, tpi);
+}
+
+// The reader of one file: each routine records the first fault it meets
+// and returns false then.
+class Reader {
+ public:
+  Reader(Lathe &lathe, Fault &fault) : lathe_(lathe), fault_(fault) {}
+
+  bool fail(long line, std::string key, std::string what) {
+    fault_.found = true;
+    fault_.problem = Problem{line, std::move(key), std::move(what)};
+    return false;
+  }
+  bool fail(const toml::node &n, const std::string &key, std::string what) {
+    return fail(lineof(n.source()), key, std::move(what));
+  }
+
+  // A whole number from lo to hi.
+  bool whole(const toml::node &n, const std::string &key, long lo, long hi, const char *rule,
+             int &out) {
+    const auto *i = n.as_integer();
+    if (i == nullptr || i->get() < lo || i->get() > hi) return fail(n, key, rule);
+    out = static_cast<int>(i->get());
+    return true;
+  }
+
+  // A positive number, whole or not, as the decimal it was written as.
+  bool positive(const toml::node &n, const std::string &key, Rational &out) {
+    double v = 0.0;
+    if (const auto *i = n.as_integer()) {
+      v = static_cast<double>(i->get());
+    } else if (const auto *f = n.as_floating_point()) {
+      v = f->get();
+    } else {
+      return fail(n, key, "must be a number");
+    }
+    if (!decimal(v, out)) return fail(n, key, "must be a positive number of at most six digits");
+    return true;
+  }
+
+  // 2 or 4 tooth counts.
+  bool train(const toml::node &n, const std::string &key, Train &t) {
+    const auto *a = n.as_array();
+    if (a == nullptr || (a->size() != 2 && a->size() != 4)) {
+      return fail(n, key, "must be a list of 2 or 4 tooth counts");
+    }
+    t = Train{static_cast<int>(a->size()), {0, 0, 0, 0}, -1};
+    for (std::size_t k = 0; k < a->size(); ++k) {
+      int teeth = 0;
+      if (!whole(*a->get(k), key, minteeth, maxteeth, toothrule, teeth)) return false;
+      t.teeth[k] = static_cast<std::uint16_t>(teeth);
+    }
+    return true;
+  }
+
+  bool leadscrew(const toml::node &n) {
+    const char *rule = "must be a number and tpi or mm in quotes, such as \"16 tpi\" or \"1.5 mm\"";
+    const auto *s = n.as_string();
+    if (s == nullptr) return fail(n, "leadscrew", rule);
+    std::string_view text = s->get();
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) return fail(n, "leadscrew", rule);
+    const std::size_t from = text.find_first_not_of(' ', blank);
+    const std::string_view unit = from == std::string_view::npos ? "" : text.substr(from);
+    Rational v{0, 1};
+    if (!decimal(text.substr(0, blank), v)) return fail(n, "leadscrew", rule);
+    if (unit == "tpi") {
+      lathe_.leadscrew = v;
+    } else if (unit != "mm" || !frommm(v, lathe_.leadscrew)) {
+      return fail(n, "leadscrew", rule);
+    }
+    return true;
+  }
+
+  bool gears(const toml::node &n) {
+    const auto *a = n.as_array();
+    if (a == nullptr) return fail(n, "gears", "must be a list of tooth counts");
+    if (a->empty()) return fail(n, "gears", "the set holds no gear");
+    if (a->size() > maxgears) return fail(n, "gears", "a set holds at most 40 gears");
+    for (const toml::node &g : *a) {
+      int teeth = 0;
+      if (!whole(g, "gears", minteeth, maxteeth, toothrule, teeth)) return false;
+      lathe_.gears.push_back(static_cast<std::uint16_t>(teeth));
+    }
+    return true;
+  }
+
+  bool gearbox(const toml::node &n) {
+    const auto *t = n.as_table();
+    if (t == nullptr) return fail(n, "gearbox", "must be a table of threads or pitches and input");
+    bool chart = false;
+    bool input = false;
+    for (auto &&[key, value] : *t) {
+      const std::string name = "gearbox." + std::string(key.str());
+      if (key.str() == "threads" || key.str() == "pitches") {
+        if (chart) return fail(lineof(key.source()), name, "give threads or pitches, not both");
+        chart = true;
+        if (!positions(value, name, key.str() == "pitches")) return false;
+      } else if (key.str() == "input") {
+        input = true;
+        if (!train(value, name, lathe_.box.input)) return false;
+      } else {
+        return fail(lineof(key.source()), name, "unknown key");
+      }
+    }
+    if (!chart) return fail(n, "gearbox", "needs threads or pitches");
+    if (!input) return fail(n, "gearbox", "needs input, the train the chart was made with");
+    lathe_.hasbox = true;
+    return true;
+  }
+
+  bool positions(const toml::node &n, const std::string &key, bool mm) {
+    const auto *a = n.as_array();
+    if (a == nullptr || a->empty()) return fail(n, key, "must be a list of positive numbers");
+    if (a->size() > maxpositions) return fail(n, key, "a chart holds at most 64 positions");
+    for (const toml::node &p : *a) {
+      Rational v{0, 1};
+      if (!positive(p, key, v)) return false;
+      Rational tpi = v;
+      if (mm && !frommm(v, tpi)) return fail(p, key, "must be a positive number");
+      lathe_.box.tpi.push_back(tpi);
+      lathe_.box.labels.push_back(shortest(todouble(v)) + (mm ? " mm" : ""));
+    }
+    return true;
+  }
+
+  bool range(const toml::node &n, const std::string &key, double &out) {
+    Rational v{0, 1};
+    if (!positive(n, key, v)) return false;
+    out = todouble(v);
+    return true;
+  }
+
+  bool top(const toml::table &t) {
+    bool lead = false;
+    bool set = false;
+    long maxline = 0;
+    for (auto &&[key, value] : t) {
+      const std::string name(key.str());
+      if (name == "name") {
+        const auto *s = value.as_string();
+        if (s == nullptr) return fail(value, name, "must be a text in quotes");
+        lathe_.name = s->get();
+      } else if (name == "leadscrew") {
+        lead = true;
+        if (!leadscrew(value)) return false;
+      } else if (name == "gears") {
+        set = true;
+        if (!gears(value)) return false;
+      } else if (name == "stages") {
+        if (!whole(value, name, 1, 2, "must be 1 or 2", lathe_.stages)) return false;
+      } else if (name == "driver") {
+        if (!whole(value, name, minteeth, maxteeth, toothrule, lathe_.driver)) return false;
+      } else if (name == "clearance") {
+        if (!whole(value, name, 0, maxteeth, "must be a whole number of teeth from 0 to 400",
+                   lathe_.clearance)) {
+          return false;
+        }
+      } else if (name == "min_teeth") {
+        if (!whole(value, name, 0, 4 * maxteeth, "must be a whole number of teeth from 0 to 1600",
+                   lathe_.mintotal)) {
+          return false;
+        }
+      } else if (name == "gearbox") {
+        if (!gearbox(value)) return false;
+      } else if (name == "tpi_min") {
+        if (!range(value, name, lathe_.tpimin)) return false;
+        maxline = std::max(maxline, lineof(value.source()));
+      } else if (name == "tpi_max") {
+        if (!range(value, name, lathe_.tpimax)) return false;
+        maxline = std::max(maxline, lineof(value.source()));
+      } else {
+        return fail(lineof(key.source()), name, "unknown key");
+      }
+    }
+    if (!set) return fail(0, "gears", "missing: the tooth counts of the set");
+    if (!lead && !lathe_.hasbox) return fail(0, "leadscrew", "missing: the lead screw's pitch");
+    if (lathe_.tpimax > 0.0 && lathe_.tpimax < lathe_.tpimin) {
+      return fail(maxline, "tpi_max", "is below tpi_min");
+    }
+    return true;
+  }
+
+ private:
+  Lathe &lathe_;
+  Fault &fault_;
+};
+
+}  // namespace
+
+bool readlathe(std::string_view text, Lathe &lathe, Problem &problem) {
+  toml::parse_result parsed = toml::parse(text);
+  if (!parsed) {
+    const toml::parse_error &e = parsed.error();
+    problem = Problem{lineof(e.source()), "", std::string(e.description())};
+    return false;
+  }
+  Lathe read;
+  Fault fault;
+  Reader reader(read, fault);
+  if (!reader.top(parsed.table())) {
+    problem = fault.problem;
+    return false;
+  }
+  lathe = std::move(read);
+  return true;
+}
+
+std::string problemline(std::string_view file, const Problem &p) {
+  std::string line(file);
+  if (p.line > 0) line += ":" + std::to_string(p.line);
+  line += ": ";
+  if (!p.key.empty()) line += p.key + ": ";
+  return line + p.what + "\n";
+}
+
+}  // namespace lathe

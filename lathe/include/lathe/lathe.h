@@ -1,0 +1,151 @@
+// A lathe's change gears and the threads they cut: the lathe file read,
+// every train enumerated, each thread an exact rational number of threads
+// per inch. Nothing here prints or ends the program: texts are returned.
+#ifndef LATHE_LATHE_H
+#define LATHE_LATHE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lathe {
+
+// A positive rational number in lowest terms.
+struct Rational {
+  std::uint64_t num;
+  std::uint64_t den;
+};
+
+// Whether a < b, exactly.
+bool less(const Rational &a, const Rational &b);
+
+// `r` rounded once to the nearest double, ties to even: the same bits on
+// every machine. Both terms must be below 2^62.
+double todouble(const Rational &r);
+
+// The limits of a lathe file, which also bound the work of a listing.
+constexpr int minteeth = 8;       // fewest teeth of a gear
+constexpr int maxteeth = 400;     // most teeth of a gear
+constexpr std::size_t maxgears = 40;      // gears in a set
+constexpr std::size_t maxpositions = 64;  // positions of a gearbox's chart
+
+// A train of change gears. A simple train is the driver A and the driven D
+// (teeth[0], teeth[1]); a compound train is A, B, C, D. `chart` is the
+// gearbox position it is used with, -1 without a gearbox.
+struct Train {
+  int gears;  // 2 or 4
+  std::uint16_t teeth[4];
+  int chart;
+};
+
+// One thread the lathe cuts.
+struct Thread {
+  Rational tpi;   // exact
+  double value;   // tpi rounded once
+  double mm;      // 25.4 / tpi, from the exact value, rounded once
+  Train train;    // the simplest train that cuts it
+  std::uint64_t trains;  // how many trains cut it
+};
+
+// A quick-change gearbox: the chart's positions, each the thread it cuts
+// in tpi, with the text it was given as, and the train the chart was made
+// with.
+struct Gearbox {
+  std::vector<Rational> tpi;
+  std::vector<std::string> labels;  // "12" or "1.25 mm"
+  Train input;
+};
+
+// What a lathe file says.
+struct Lathe {
+  std::string name;
+  Rational leadscrew{0, 1};  // in tpi; 0 with a gearbox that replaces it
+  std::vector<std::uint16_t> gears;
+  int stages = 2;
+  int driver = 0;      // the fixed first driver, 0 for none
+  int clearance = -1;  // the fit rule's clearance in teeth, -1 for none
+  int mintotal = 0;    // the least sum of a compound train's teeth
+  bool hasbox = false;
+  Gearbox box;
+  double tpimin = 0.0;  // the range of threads kept, in tpi
+  double tpimax = 0.0;  // 0 for no upper bound
+};
+
+// What is wrong with a lathe file: the line (0 when the fault has no line,
+// such as a key that is missing) and the key, with what is wrong.
+struct Problem {
+  long line;
+  std::string key;
+  std::string what;
+};
+
+// Reads the lathe file `text` into `lathe` and returns true; returns
+// false with the first fault in `problem` otherwise.
+bool readlathe(std::string_view text, Lathe &lathe, Problem &problem);
+
+// "file:line: key: what" (no line part when it has none) and a line end.
+std::string problemline(std::string_view file, const Problem &p);
+
+// The number of train and chart-position combinations that listing the
+// lathe's threads goes through: what bounds its time.
+std::uint64_t work(const Lathe &lathe);
+
+// Every thread of the lathe within its range, ascending, each once.
+std::vector<Thread> threads(const Lathe &lathe);
+
+// The train as set up, "A 80 B 60 C 40 D 50" or "A 90 D 127", after the
+// gearbox position it is used with ("chart 12, ...").
+std::string traintext(const Lathe &lathe, const Train &t);
+
+// The thread list, one thread a line: tpi, mm per thread, the simplest
+// train and how many trains cut it, after a heading line.
+std::string listtext(const Lathe &lathe, const std::vector<Thread> &list);
+
+// The most threads a data file of the console takes.
+std::size_t datamax();
+
+// The threads as a data file that the console loads as it is; "" when
+// there are more than datamax().
+std::string datatext(const Lathe &lathe, const std::vector<Thread> &list);
+
+// Why there is no data file for `count` threads, and how to narrow them,
+// with a line end.
+std::string toomanyline(std::size_t count);
+
+// The answers of a pair search.
+struct Ask {
+  double epitch;       // the desired effective pitch in tpi
+  std::size_t count;   // how many pairs to rank
+  double cnut;         // the nuts' thicknesses and the motion, in inches
+  double fnut;
+  double motion;
+};
+
+// The `ask.count` best pairs among all of `list` (ascending, as threads
+// returns it) for the desired pitch, each with both threads and their
+// trains, then the best pair and its travel report in the console's lines.
+std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask);
+
+// Reads a desired pitch, "100", "100 tpi" or "0.05 mm" (per turn), into
+// `epitch` in tpi; false, leaving it alone, for anything else.
+bool readpitch(std::string_view text, double &epitch);
+
+// Everything a front-end shows of a lathe file's text: its fault, or its
+// threads with their list and data file texts.
+struct Listing {
+  bool ok;
+  Problem problem;  // when not ok
+  Lathe lathe;
+  std::vector<Thread> threads;
+  std::string list;
+  std::string data;  // "" when there are too many threads for a data file
+};
+
+// The listing of the lathe file `text`.
+Listing listing(std::string_view text);
+
+}  // namespace lathe
+
+#endif  // LATHE_LATHE_H

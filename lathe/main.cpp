@@ -1,0 +1,161 @@
+// diffgears: the threads a lathe's change gears cut, as a list, as the
+// console's data file, or searched for the best differential pairs.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lathe/lathe.h"
+
+namespace {
+
+constexpr char usage[] =
+    "Usage: diffgears [--data | --pitch P [--count N] [--nuts C F] [--motion M]] LATHE.toml\n"
+    "  (no option)   list the lathe's threads with their simplest trains\n"
+    "  --data        write them as a VARNOSKE.DAT for diffthread\n"
+    "  --pitch P     rank the best pairs for the effective pitch P: 100, 100 tpi, 0.05 mm\n"
+    "  --count N     how many pairs to rank (10)\n"
+    "  --nuts C F    the fixed and the movable nut's thickness in inches (0.375 0.25)\n"
+    "  --motion M    the desired motion of the movable nut in inches (0.25)\n"
+    "  --help, --version\n";
+
+// The largest lathe file read: far beyond any set's description.
+constexpr long maxfile = 1 << 20;
+
+// Writes `text` to standard output and flushes it; false when that fails.
+bool write(const std::string &text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+// A usage error: its message and the hint, status 2.
+int misuse(const std::string &what) {
+  std::fprintf(stderr, "diffgears: %s\nTry diffgears --help.\n", what.c_str());
+  return 2;
+}
+
+// A whole positive count.
+bool readcount(const char *text, std::size_t &count) {
+  char *end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text, &end, 10);
+  if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || v == 0 || v > 100000) {
+    return false;
+  }
+  count = static_cast<std::size_t>(v);
+  return true;
+}
+
+// A length in inches, finite and not negative.
+bool readinches(const char *text, double &v) {
+  char *end = nullptr;
+  const double x = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(x >= 0.0) || x > 1e6) return false;
+  v = x;
+  return true;
+}
+
+// The file's bytes into `text`; false with the reason in `why`.
+bool slurp(const char *path, std::string &text, std::string &why) {
+  std::FILE *f = std::fopen(path, "rb");
+  if (f == nullptr) {
+    why = std::strerror(errno);
+    return false;
+  }
+  char buf[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    text.append(buf, got);
+    if (text.size() > static_cast<std::size_t>(maxfile)) {
+      (void)std::fclose(f);
+      why = "larger than a lathe file can be";
+      return false;
+    }
+  }
+  const bool failed = std::ferror(f) != 0;
+  (void)std::fclose(f);
+  if (failed) why = "read error";
+  return !failed;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  bool data = false;
+  bool pitch = false;
+  lathe::Ask ask{0.0, 10, 0.375, 0.25, 0.25};
+  const char *path = nullptr;
+  std::vector<std::string> paironly;
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    const auto value = [&](int more) { return k + more < argc; };
+    if (arg == "--help") {
+      return write(usage) ? 0 : 1;
+    } else if (arg == "--version") {
+      return write("diffgears " DIFFTHREAD_VERSION "\n") ? 0 : 1;
+    } else if (arg == "--data") {
+      data = true;
+    } else if (arg == "--pitch") {
+      if (!value(1) || !lathe::readpitch(argv[k + 1], ask.epitch)) {
+        return misuse("--pitch needs a pitch such as 100, 100 tpi or 0.05 mm");
+      }
+      pitch = true;
+      ++k;
+    } else if (arg == "--count") {
+      if (!value(1) || !readcount(argv[k + 1], ask.count)) {
+        return misuse("--count needs a whole number from 1 to 100000");
+      }
+      paironly.push_back(arg);
+      ++k;
+    } else if (arg == "--nuts") {
+      if (!value(2) || !readinches(argv[k + 1], ask.cnut) || !readinches(argv[k + 2], ask.fnut)) {
+        return misuse("--nuts needs two thicknesses in inches");
+      }
+      paironly.push_back(arg);
+      k += 2;
+    } else if (arg == "--motion") {
+      if (!value(1) || !readinches(argv[k + 1], ask.motion)) {
+        return misuse("--motion needs a length in inches");
+      }
+      paironly.push_back(arg);
+      ++k;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return misuse("unknown option " + arg);
+    } else if (path != nullptr) {
+      return misuse("one lathe file only");
+    } else {
+      path = argv[k];
+    }
+  }
+  if (path == nullptr) return misuse("no lathe file");
+  if (data && pitch) return misuse("--data and --pitch do not go together");
+  if (!pitch && !paironly.empty()) return misuse(paironly.front() + " goes with --pitch");
+
+  std::string text;
+  std::string why;
+  if (!slurp(path, text, why)) {
+    std::fprintf(stderr, "diffgears: %s: %s\n", path, why.c_str());
+    return 2;
+  }
+  lathe::Lathe lathe;
+  lathe::Problem problem;
+  if (!lathe::readlathe(text, lathe, problem)) {
+    std::fputs(lathe::problemline(path, problem).c_str(), stderr);
+    return 2;
+  }
+  const std::vector<lathe::Thread> list = lathe::threads(lathe);
+  std::string out;
+  if (data) {
+    out = lathe::datatext(lathe, list);
+    if (out.empty()) {
+      std::fputs(("diffgears: " + lathe::toomanyline(list.size())).c_str(), stderr);
+      return 1;
+    }
+  } else if (pitch) {
+    out = lathe::pairtext(lathe, list, ask);
+  } else {
+    out = lathe::listtext(lathe, list);
+  }
+  return write(out) ? 0 : 1;
+}

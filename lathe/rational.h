@@ -1,0 +1,28 @@
+// The exact arithmetic of the thread list, inside the lathe library.
+#ifndef LATHE_RATIONAL_H
+#define LATHE_RATIONAL_H
+
+#include <cstdint>
+#include <string>
+
+#include "lathe/lathe.h"
+
+namespace lathe {
+
+// The largest term a thread's rational may have: what todouble and less
+// take, with room for 127 / 5 on the way to millimetres.
+constexpr std::uint64_t maxterm = std::uint64_t{1} << 55;
+
+// a * b in lowest terms into `out`; false, leaving it alone, when a term
+// would exceed maxterm.
+bool product(const Rational &a, const Rational &b, Rational &out);
+
+// num / den in lowest terms; 0 / 1 for 0 / 0.
+Rational reduced(std::uint64_t num, std::uint64_t den);
+
+// The fewest significant digits, "%.*g", that read back to `v`.
+std::string shortest(double v);
+
+}  // namespace lathe
+
+#endif  // LATHE_RATIONAL_H

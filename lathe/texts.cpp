@@ -1,0 +1,175 @@
+// The texts of the thread list, the data file and the pair search. The
+// search, the best pair's lines and the travel report are the console's.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/lines.h"
+#include "app/pitch.h"
+#include "app/report.h"
+#include "app/search.h"
+#include "app/table.h"
+#include "lathe/lathe.h"
+#include "rational.h"
+
+namespace lathe {
+
+namespace {
+
+// What printf would write for `fmt` and the arguments, in a bounded buffer:
+// every caller's line is short.
+template <class... Args>
+std::string format(const char *fmt, Args... args) {
+  char text[160];
+  const int n = std::snprintf(text, sizeof text, fmt, args...);
+  if (n <= 0) return std::string();
+  return std::string(text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
+}
+
+// The longest line of a data file that the console reads as one piece,
+// without its line end.
+constexpr std::size_t maxline = 79;
+
+// `text` cut to `size` bytes, not within a UTF-8 character, its control
+// characters made blanks: one line of text.
+std::string oneline(const std::string &text, std::size_t size) {
+  std::string line = text;
+  for (char &c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) c = ' ';
+  }
+  if (line.size() > size) {
+    std::size_t cut = size;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xc0) == 0x80) --cut;
+    line.resize(cut);
+  }
+  return line;
+}
+
+// A tpi as a data file's value: the fewest digits that read back to it,
+// without an exponent where a plain number is as short to read.
+std::string datavalue(double v) {
+  char text[40];
+  const bool plain = v >= 1e-4 && v < 1e17;
+  for (int digits = 1; digits <= 17; ++digits) {
+    (void)std::snprintf(text, sizeof text, "%.*g", digits, v);
+    const bool exponent = std::string(text).find('e') != std::string::npos;
+    if (std::strtod(text, nullptr) == v && !(plain && exponent)) break;
+  }
+  return text;
+}
+
+std::string heading(const Lathe &lathe, std::size_t count) {
+  const std::string n = format("%zu thread%s", count, count == 1 ? "" : "s");
+  return lathe.name.empty() ? n : oneline(lathe.name, 60) + ": " + n;
+}
+
+}  // namespace
+
+std::string traintext(const Lathe &lathe, const Train &t) {
+  std::string text;
+  if (t.chart >= 0 && static_cast<std::size_t>(t.chart) < lathe.box.labels.size()) {
+    text = "chart " + lathe.box.labels[static_cast<std::size_t>(t.chart)] + ", ";
+  }
+  if (t.gears == 2) return text + format("A %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]});
+  return text + format("A %u B %u C %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]},
+                       unsigned{t.teeth[2]}, unsigned{t.teeth[3]});
+}
+
+std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {
+  std::string text = heading(lathe, list.size()) + "\n";
+  for (const Thread &t : list) {
+    text += format("%10.4f tpi %9.4f mm  %s  (%llu train%s)\n", t.value, t.mm,
+                   traintext(lathe, t.train).c_str(), static_cast<unsigned long long>(t.trains),
+                   t.trains == 1 ? "" : "s");
+  }
+  return text;
+}
+
+std::size_t datamax() {
+  return static_cast<std::size_t>(app::maxtab);
+}
+
+std::string datatext(const Lathe &lathe, const std::vector<Thread> &list) {
+  if (list.size() > datamax()) return "";
+  const std::string name = lathe.name.empty() ? "a lathe" : lathe.name;
+  std::string text = oneline("Threads of " + name + ", cut by its change gears", maxline) + "\n";
+  text += "STARTOFDATA\ntpi\n";
+  for (const Thread &t : list) {
+    text += oneline(datavalue(t.value) + " ; " + traintext(lathe, t.train), maxline) + "\n";
+  }
+  return text + "ENDOFDATA\n";
+}
+
+std::string toomanyline(std::size_t count) {
+  return format(
+      "%zu threads, more than a data file's %zu: narrow them with tpi_min and tpi_max, "
+      "or with stages = 1\n",
+      count, datamax());
+}
+
+std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
+  std::vector<double> tab;
+  tab.reserve(list.size());
+  for (const Thread &t : list) tab.push_back(t.value);
+  app::Effort effort;
+  const std::vector<app::Match> ranked =
+      app::bestpairs(tab.data(), tab.size(), ask.epitch, ask.count, &effort);
+
+  std::string text = heading(lathe, list.size()) + "\n";
+  text += format("\nBest pairs for %.3lf tpi:\n", ask.epitch);
+  std::size_t rank = 0;
+  for (const app::Match &m : ranked) {
+    const auto i = static_cast<std::size_t>(m.i);
+    const auto j = static_cast<std::size_t>(m.j);
+    const Thread &c = list[tab[i] <= tab[j] ? i : j];
+    const Thread &f = list[tab[i] <= tab[j] ? j : i];
+    text += format("%3zu. effective pitch %.3lf tpi, error %.3lf tpi\n", ++rank,
+                   app::effpitch(c.value, f.value), m.err);
+    text += format("     coarse %10.3lf tpi = %8.3lf mm/thrd  %s\n", c.value, app::mmconv(c.value),
+                   traintext(lathe, c.train).c_str());
+    text += format("     fine   %10.3lf tpi = %8.3lf mm/thrd  %s\n", f.value, app::mmconv(f.value),
+                   traintext(lathe, f.train).c_str());
+  }
+  if (ranked.empty()) return text + app::bestlines(tab.data(), app::Match{-1, -1, 1e6}, ask.epitch);
+
+  text += app::bestlines(tab.data(), ranked.front(), ask.epitch);
+  const app::Pair pair = app::pairof(tab.data(), ranked.front());
+  double e = 0.0;
+  if (!app::effective(pair, e)) return text + app::refusalline();
+  return text + app::travellines(app::travel(pair, e, ask.cnut, ask.fnut, ask.motion));
+}
+
+bool readpitch(std::string_view text, double &epitch) {
+  const std::string s(text);
+  std::size_t k = s.find_first_not_of(' ');
+  if (k == std::string::npos || (s[k] != '.' && (s[k] < '0' || s[k] > '9'))) return false;
+  char *end = nullptr;
+  const double v = std::strtod(s.c_str() + k, &end);
+  std::string unit(end);
+  unit.erase(0, unit.find_first_not_of(' '));
+  unit.erase(unit.find_last_not_of(' ') + 1);
+  if (!std::isfinite(v) || !(v > 0.0)) return false;
+  if (unit.empty() || unit == "tpi") {
+    epitch = v;
+  } else if (unit == "mm") {
+    epitch = app::mmconv(v);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+Listing listing(std::string_view text) {
+  Listing l{false, Problem{0, "", ""}, Lathe{}, {}, "", ""};
+  if (!readlathe(text, l.lathe, l.problem)) return l;
+  l.ok = true;
+  l.threads = threads(l.lathe);
+  l.list = listtext(l.lathe, l.threads);
+  l.data = datatext(l.lathe, l.threads);
+  return l;
+}
+
+}  // namespace lathe
