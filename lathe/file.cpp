@@ -182,10 +182,18 @@ class Reader {
     if (t == nullptr) return fail(n, "gearbox", "must be a table of threads or pitches and input");
     bool chart = false;
     bool input = false;
+    // The table's keys come sorted: the later of the two in the file is
+    // the one too many.
+    if (t->contains("threads") && t->contains("pitches")) {
+      const long threads = lineof(t->get("threads")->source());
+      const long pitches = lineof(t->get("pitches")->source());
+      return fail(std::max(threads, pitches),
+                  threads > pitches ? "gearbox.threads" : "gearbox.pitches",
+                  "give threads or pitches, not both");
+    }
     for (auto &&[key, value] : *t) {
       const std::string name = "gearbox." + std::string(key.str());
       if (key.str() == "threads" || key.str() == "pitches") {
-        if (chart) return fail(lineof(key.source()), name, "give threads or pitches, not both");
         chart = true;
         if (!positions(value, name, key.str() == "pitches")) return false;
       } else if (key.str() == "input") {

@@ -1,0 +1,168 @@
+// The lathe file's faults, the pitch of --pitch, and the data file that the
+// console loads back to the same doubles.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/load.h"
+#include "app/pieces.h"
+#include "app/search.h"
+#include "app/table.h"
+#include "capture.h"
+#include "golden.h"
+#include "lathe/lathe.h"
+
+namespace {
+
+TEST(LatheFile, FaultsNameTheLineAndTheKey) {
+  struct Row {
+    const char *text;
+    const char *message;
+  };
+  const Row rows[] = {
+      {"leadscrew = \"16 tpi\"\ngears = [20, 30]\ncolour = \"red\"\n",
+       "f.toml:3: colour: unknown key\n"},
+      {"leadscrew = 16\ngears = [20]\n",
+       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
+       "\"1.5 mm\"\n"},
+      {"leadscrew = \"16\"\ngears = [20]\n",
+       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
+       "\"1.5 mm\"\n"},
+      {"leadscrew = \"16 \"\ngears = [20]\n",
+       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
+       "\"1.5 mm\"\n"},
+      {"leadscrew = \"-2 tpi\"\ngears = [20]\n",
+       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
+       "\"1.5 mm\"\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [\n  20,\n  7,\n]\n",
+       "f.toml:4: gears: a tooth count is a whole number from 8 to 400\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20, 401]\n",
+       "f.toml:2: gears: a tooth count is a whole number from 8 to 400\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20, 30.5]\n",
+       "f.toml:2: gears: a tooth count is a whole number from 8 to 400\n"},
+      {"leadscrew = \"16 tpi\"\ngears = []\n", "f.toml:2: gears: the set holds no gear\n"},
+      {"leadscrew = \"16 tpi\"\ngears = \"20 30\"\n",
+       "f.toml:2: gears: must be a list of tooth counts\n"},
+      {"leadscrew = \"16 tpi\"\n", "f.toml: gears: missing: the tooth counts of the set\n"},
+      {"gears = [20]\n", "f.toml: leadscrew: missing: the lead screw's pitch\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\nstages = 3\n", "f.toml:3: stages: must be 1 or 2\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\nname = 5\n",
+       "f.toml:3: name: must be a text in quotes\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\n[gearbox]\nthreads = [8]\n",
+       "f.toml:3: gearbox: needs input, the train the chart was made with\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\n[gearbox]\nthreads = [8]\ninput = [20, 30, 40]\n",
+       "f.toml:5: gearbox.input: must be a list of 2 or 4 tooth counts\n"},
+      {"gears = [20]\n[gearbox]\nthreads = [8]\npitches = [1]\ninput = [20, 30]\n",
+       "f.toml:4: gearbox.pitches: give threads or pitches, not both\n"},
+      {"gears = [20]\n[gearbox]\nthreads = [0]\ninput = [20, 30]\n",
+       "f.toml:3: gearbox.threads: must be a positive number of at most six digits\n"},
+      {"gears = [20]\n[gearbox]\nspeed = 3\n", "f.toml:3: gearbox.speed: unknown key\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 20\ntpi_max = 10\n",
+       "f.toml:4: tpi_max: is below tpi_min\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20\n", "f.toml:2: Error while parsing array: encountered end-of-file\n"},
+  };
+  for (const Row &r : rows) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    EXPECT_FALSE(lathe::readlathe(r.text, l, p)) << r.text;
+    EXPECT_EQ(lathe::problemline("f.toml", p), r.message) << r.text;
+  }
+}
+
+TEST(LatheFile, DesiredPitch) {
+  struct Row {
+    const char *text;
+    bool ok;
+    double epitch;
+  };
+  const Row rows[] = {
+      {"100", true, 100.0},        {"100 tpi", true, 100.0}, {"  12.5tpi", true, 12.5},
+      {"0.5 mm", true, 50.8},    {"1 mm", true, 25.4},     {"100 in", false, 0},
+      {"tpi", false, 0},           {"-5", false, 0},         {"0", false, 0},
+      {"inf", false, 0},           {"", false, 0},           {"1e400", false, 0},
+  };
+  for (const Row &r : rows) {
+    double e = -1.0;
+    EXPECT_EQ(lathe::readpitch(r.text, e), r.ok) << r.text;
+    EXPECT_EQ(e, r.ok ? r.epitch : -1.0) << r.text;
+  }
+}
+
+// The doubles that the console's loader reads from a data file's text,
+// with every line it passes over.
+std::vector<double> loaded(const std::string &text, int &passed) {
+  app::TextPieces pieces(text.data(), text.size());
+  double tab[app::maxtab];
+  std::int16_t n = 0;
+  passed = 0;
+  EXPECT_EQ(app::readtab(pieces, tab, n, [&](const app::Passover &) { ++passed; }),
+            app::Load::read);
+  app::sorttab(tab, n);
+  return std::vector<double>(tab, tab + n);
+}
+
+// Every example lathe: its data file loads in the console to the very
+// doubles, no line passed over, no line of 80 characters or more; and the
+// console's pair on it is the first pair that the lathe's search ranks.
+TEST(LatheFile, ExampleDataLoadsInTheConsole) {
+  for (const char *name : {"mini-lathe", "lathe-8tpi", "metric-lathe"}) {
+    const std::string path = testing_support::source_file(std::string("examples/") + name + ".toml");
+    const lathe::Listing l = lathe::listing(testing_support::read_file(path));
+    ASSERT_TRUE(l.ok) << name;
+    ASSERT_FALSE(l.data.empty()) << name;
+    int passed = 0;
+    const std::vector<double> tab = loaded(l.data, passed);
+    EXPECT_EQ(passed, 0) << name;
+    std::vector<double> want;
+    for (const lathe::Thread &t : l.threads) want.push_back(t.value);
+    EXPECT_EQ(tab, want) << name;
+    std::size_t from = 0;
+    for (std::size_t end; (end = l.data.find('\n', from)) != std::string::npos; from = end + 1) {
+      EXPECT_LT(end - from, 80u) << name << ": " << l.data.substr(from, end - from);
+    }
+    for (const double epitch : {100.0, 250.0, 1000.0}) {
+      const app::Match console =
+          app::bestpair(tab.data(), static_cast<std::int16_t>(tab.size()), epitch);
+      app::Effort effort;
+      const std::vector<app::Match> ranked =
+          app::bestpairs(want.data(), want.size(), epitch, 1, &effort);
+      ASSERT_EQ(ranked.size(), 1u);
+      EXPECT_EQ(console.i, ranked[0].i);
+      EXPECT_EQ(console.j, ranked[0].j);
+    }
+  }
+}
+
+// More than 400 threads make no data file, and the refusal says how to
+// narrow them; exactly 400 still do.
+TEST(LatheFile, DataRefusedBeyond400) {
+  lathe::Lathe l;
+  std::vector<lathe::Thread> list;
+  for (std::uint64_t k = 1; k <= 401; ++k) {
+    list.push_back(lathe::Thread{{k, 1}, static_cast<double>(k), 25.4 / static_cast<double>(k),
+                                 lathe::Train{2, {20, 40, 0, 0}, -1}, 1});
+  }
+  EXPECT_EQ(lathe::datatext(l, list), "");
+  EXPECT_EQ(lathe::toomanyline(list.size()),
+            "401 threads, more than a data file's 400: narrow them with tpi_min and tpi_max, or "
+            "with stages = 1\n");
+  list.pop_back();
+  int passed = 0;
+  EXPECT_EQ(loaded(lathe::datatext(l, list), passed).size(), 400u);
+}
+
+// A name that would break the data file's lines stays on its one line.
+TEST(LatheFile, NameKeptToOneLine) {
+  lathe::Lathe l;
+  l.name = std::string("Line\nbreak ") + std::string(100, 'x');
+  const std::vector<lathe::Thread> one{
+      {{127, 15}, 127.0 / 15.0, 3.0, lathe::Train{2, {90, 127, 0, 0}, -1}, 1}};
+  const std::string text = lathe::datatext(l, one);
+  EXPECT_EQ(text.substr(text.find('\n') + 1),
+            "STARTOFDATA\ntpi\n8.466666666666667 ; A 90 D 127\nENDOFDATA\n");
+  EXPECT_EQ(text.find('\n'), 79u);
+}
+
+}  // namespace

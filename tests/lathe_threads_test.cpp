@@ -1,0 +1,250 @@
+// The threads of a lathe's gears: published rows, the thread list against
+// a plain enumeration of every ordered choice of gears, the fit rules and
+// the fixed driver, and the exact rounding of a thread's rational.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lathe/lathe.h"
+
+namespace {
+
+lathe::Lathe read(const std::string &text) {
+  lathe::Lathe l;
+  lathe::Problem p;
+  EXPECT_TRUE(lathe::readlathe(text, l, p)) << lathe::problemline("lathe.toml", p);
+  return l;
+}
+
+// The thread of the lathe whose tpi is num / den, or none.
+const lathe::Thread *find(const std::vector<lathe::Thread> &list, std::uint64_t num,
+                          std::uint64_t den) {
+  for (const lathe::Thread &t : list) {
+    if (t.tpi.num == num && t.tpi.den == den) return &t;
+  }
+  return nullptr;
+}
+
+// Published worked examples: the train given must be among the trains of
+// its thread, and the thread exact.
+TEST(LatheThreads, PublishedRows) {
+  struct Row {
+    const char *lathe;
+    std::uint64_t num, den;  // the thread in tpi
+    const char *simplest;
+  };
+  const Row rows[] = {
+      // A 80 B 60 C 40 D 50 on a 16 tpi screw cuts 15 tpi.
+      {"leadscrew = \"16 tpi\"\ngears = [80, 60, 40, 50]\n", 15, 1, "A 80 B 60 C 40 D 50"},
+      {"leadscrew = \"16 tpi\"\ngears = [40, 65, 65, 30]\nstages = 2\n", 12, 1, "A 40 D 30"},
+      {"leadscrew = \"16 tpi\"\ngears = [20, 50, 40, 80]\n", 80, 1, "A 20 B 50 C 40 D 80"},
+      {"leadscrew = \"16 tpi\"\ngears = [80, 50, 50, 55]\n", 11, 1, "A 80 D 55"},
+      // 90/127 on a 6 tpi screw: exactly 3 mm, 25.4 / 3 tpi.
+      {"leadscrew = \"6 tpi\"\ngears = [90, 127]\nstages = 1\n", 127, 15, "A 90 D 127"},
+  };
+  for (const Row &r : rows) {
+    const lathe::Lathe l = read(r.lathe);
+    const std::vector<lathe::Thread> list = lathe::threads(l);
+    const lathe::Thread *t = find(list, r.num, r.den);
+    ASSERT_NE(t, nullptr) << r.lathe;
+    EXPECT_EQ(lathe::traintext(l, t->train), r.simplest) << r.lathe;
+    EXPECT_EQ(t->value, static_cast<double>(r.num) / static_cast<double>(r.den)) << r.lathe;
+  }
+  // The metric thread is 3 mm to the last bit.
+  const lathe::Lathe l = read(rows[4].lathe);
+  EXPECT_EQ(find(lathe::threads(l), 127, 15)->mm, 3.0);
+}
+
+// Every train from a plain enumeration: every ordered choice of distinct
+// positions of the set (the driver first when fixed), told apart by tooth
+// counts, each giving the thread lead tpi * (B D) / (A C).
+struct Expected {
+  std::set<std::vector<int>> trains;
+  std::vector<int> simplest;  // by gears, teeth, then positions in the set
+  std::vector<std::size_t> at;
+};
+
+std::map<std::pair<std::uint64_t, std::uint64_t>, Expected> enumerate(const lathe::Lathe &l,
+                                                                       std::uint64_t lead) {
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Expected> out;
+  const std::vector<std::uint16_t> &g = l.gears;
+  const std::size_t n = g.size();
+  // The set's order of a train: positions of its tooth counts' first gears.
+  const auto firstof = [&](int teeth) {
+    return static_cast<std::size_t>(std::find(g.begin(), g.end(), teeth) - g.begin());
+  };
+  const auto add = [&](std::vector<int> t) {
+    std::uint64_t num = lead, den = 1;
+    if (t.size() == 2) {
+      num *= static_cast<std::uint64_t>(t[1]);
+      den *= static_cast<std::uint64_t>(t[0]);
+    } else {
+      num *= static_cast<std::uint64_t>(t[1]) * static_cast<std::uint64_t>(t[3]);
+      den *= static_cast<std::uint64_t>(t[0]) * static_cast<std::uint64_t>(t[2]);
+    }
+    const std::uint64_t d = std::gcd(num, den);
+    Expected &e = out[{num / d, den / d}];
+    e.trains.insert(t);
+    std::vector<std::size_t> at;
+    int sum = 0;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      sum += t[k];
+      at.push_back(k == 0 && l.driver > 0 ? 0 : firstof(t[k]));
+    }
+    int esum = 0;
+    for (int x : e.simplest) esum += x;
+    if (e.simplest.empty() ||
+        std::make_tuple(t.size(), sum, at) < std::make_tuple(e.simplest.size(), esum, e.at)) {
+      e.simplest = t;
+      e.at = at;
+    }
+  };
+  const std::size_t firsts = l.driver > 0 ? 1 : n;
+  for (std::size_t a = 0; a < firsts; ++a) {
+    const int A = l.driver > 0 ? l.driver : g[a];
+    for (std::size_t d = 0; d < n; ++d) {
+      if (l.driver == 0 && d == a) continue;
+      add({A, g[d]});
+    }
+    if (l.stages != 2) continue;
+    for (std::size_t b = 0; b < n; ++b) {
+      for (std::size_t c = 0; c < n; ++c) {
+        for (std::size_t d = 0; d < n; ++d) {
+          const std::set<std::size_t> used = {b, c, d};
+          if (used.size() < 3 || (l.driver == 0 && used.count(a) != 0)) continue;
+          const int B = g[b], C = g[c], D = g[d];
+          if (l.clearance >= 0 && (B + l.clearance > C + D || C + l.clearance > A + B)) continue;
+          if (A + B + C + D < l.mintotal) continue;
+          add({A, B, C, D});
+        }
+      }
+    }
+  }
+  return out;
+}
+
+void expect_enumerated(const lathe::Lathe &l, std::uint64_t lead, const std::string &what) {
+  const auto byterms = enumerate(l, lead);
+  // Ascending in value; the terms are small enough to cross-multiply.
+  std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, Expected>> want(byterms.begin(),
+                                                                                 byterms.end());
+  std::sort(want.begin(), want.end(), [](const auto &a, const auto &b) {
+    return a.first.first * b.first.second < b.first.first * a.first.second;
+  });
+  const std::vector<lathe::Thread> got = lathe::threads(l);
+  ASSERT_EQ(got.size(), want.size()) << what;
+  auto w = want.begin();
+  for (std::size_t k = 0; k < got.size(); ++k, ++w) {
+    const lathe::Thread &t = got[k];
+    ASSERT_EQ(std::make_pair(t.tpi.num, t.tpi.den), w->first) << what << " thread " << k;
+    EXPECT_EQ(t.trains, w->second.trains.size()) << what;
+    const std::vector<int> train(t.train.teeth, t.train.teeth + t.train.gears);
+    EXPECT_EQ(train, w->second.simplest) << what;
+    if (k > 0) {
+      EXPECT_TRUE(lathe::less(got[k - 1].tpi, t.tpi)) << what;
+    }
+  }
+}
+
+TEST(LatheThreads, EqualPlainEnumerationOnRandomSets) {
+  std::mt19937 rng(18);
+  const auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (int round = 0; round < 150; ++round) {
+    lathe::Lathe l;
+    const int size = 1 + upto(7);
+    // Few distinct counts, so that repeated gears and equal ratios are common.
+    for (int k = 0; k < size; ++k) l.gears.push_back(static_cast<std::uint16_t>(20 + 5 * upto(6)));
+    const std::uint64_t lead = static_cast<std::uint64_t>(1 + upto(16));
+    l.leadscrew = lathe::Rational{lead, 1};
+    l.stages = 1 + upto(2);
+    if (upto(3) == 0) l.driver = 20 + 5 * upto(6);
+    if (upto(3) == 0) l.clearance = upto(30);
+    if (upto(3) == 0) l.mintotal = 120 + upto(80);
+    expect_enumerated(l, lead, "round " + std::to_string(round));
+  }
+}
+
+// The fit rules and the fixed driver on a few rows: what each leaves out.
+TEST(LatheThreads, FitRulesAndDriver) {
+  struct Row {
+    const char *extra;
+    std::uint64_t num, den;
+    bool cut;  // whether the set still cuts that thread
+  };
+  const std::string base = "leadscrew = \"16 tpi\"\ngears = [80, 60, 40, 50]\n";
+  const Row rows[] = {
+      // 80 60 40 50: B 60 + 20 <= C 40 + D 50 and C 40 + 20 <= A 80 + B 60.
+      {"clearance = 30\n", 15, 1, true},
+      // The clearance of 51 leaves no compound train: 15 tpi needs one.
+      {"clearance = 51\n", 15, 1, false},
+      {"clearance = 51\n", 12, 1, true},  // 16 * 60/80, simple
+      {"min_teeth = 230\n", 15, 1, true},
+      {"min_teeth = 231\n", 15, 1, false},
+      // With a fixed 40 the set's 40 is still there: 40-60-40-50 is a train.
+      {"driver = 40\n", 15, 1, true},
+      // Driver 20: 16 * 80 / 20 = 64 simple; 16 * 60 / 20 = 48.
+      {"driver = 20\nstages = 1\n", 64, 1, true},
+      {"driver = 20\nstages = 1\n", 12, 1, false},
+  };
+  for (const Row &r : rows) {
+    const lathe::Lathe l = read(base + r.extra);
+    EXPECT_EQ(find(lathe::threads(l), r.num, r.den) != nullptr, r.cut) << r.extra;
+    expect_enumerated(l, 16, r.extra);
+  }
+}
+
+// A gearbox: every chart position with every train, relative to the train
+// the chart was made with; two positions that meet give one thread.
+TEST(LatheThreads, GearboxPositions) {
+  const lathe::Lathe box = read(
+      "gears = [40, 20]\nstages = 1\n[gearbox]\nthreads = [8, 16]\ninput = [40, 40]\n");
+  std::vector<std::string> got;
+  for (const lathe::Thread &t : lathe::threads(box)) {
+    got.push_back(std::to_string(t.tpi.num) + "/" + std::to_string(t.tpi.den) + " " +
+                  lathe::traintext(box, t.train) + " " + std::to_string(t.trains));
+  }
+  // 8 and 16 at 40/20 (half the lead: twice the tpi) and at 20/40.
+  const std::vector<std::string> want = {"4/1 chart 8, A 40 D 20 1", "8/1 chart 16, A 40 D 20 1",
+                                         "16/1 chart 8, A 20 D 40 1",
+                                         "32/1 chart 16, A 20 D 40 1"};
+  EXPECT_EQ(got, want);
+  const lathe::Lathe metric = read(
+      "gears = [127, 100]\nstages = 1\n[gearbox]\npitches = [1.25]\ninput = [127, 100]\n");
+  const std::vector<lathe::Thread> m = lathe::threads(metric);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].mm, 1.25);
+  EXPECT_EQ(lathe::traintext(metric, m[0].train), "chart 1.25 mm, A 127 D 100");
+}
+
+// The one rounding of a rational, against ratios whose nearest double is
+// known: ties to even, and terms beyond 2^53.
+TEST(LatheThreads, RoundsOnceToNearest) {
+  struct Row {
+    std::uint64_t num, den;
+    double want;
+  };
+  const std::uint64_t p53 = std::uint64_t{1} << 53;
+  const Row rows[] = {
+      {127, 15, 127.0 / 15.0},
+      {1, 3, 1.0 / 3.0},
+      {p53 + 1, 1, 9007199254740992.0},  // a tie: to even, down
+      {p53 + 3, 1, 9007199254740996.0},  // a tie: to even, up
+      {2 * p53 + 3, 2, 9007199254740994.0},  // 2^53 + 1.5: up
+      {3 * p53 + 1, 3, 9007199254740992.0},  // just above 2^53: down
+      {1, p53 * 4, 0x1p-55},
+      {400, 8, 50.0},
+  };
+  for (const Row &r : rows) {
+    EXPECT_EQ(lathe::todouble(lathe::Rational{r.num, r.den}), r.want) << r.num << "/" << r.den;
+  }
+}
+
+}  // namespace
