@@ -11,7 +11,9 @@ diffthread finds, among the threads that a lathe's screw-cutting gear can
 cut, the pair whose differential pitch comes closest to the one wanted, and
 works out the nut thicknesses, the turns and the thread lengths for it.
 The threads are read from VARNOSKE.DAT in the current directory; an example
-file is in /usr/share/doc/diffthread. The package also holds tio, the typed
+file is in /usr/share/doc/diffthread. diffgears lists the threads that a
+lathe's change gears cut, from a short description of the lathe, and writes
+them as such a file. The package also holds tio, the typed
 console library that asks the program's questions, for CMake's
 find_package(tio).")
 set(CPACK_STRIP_FILES ON)
