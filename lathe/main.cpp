@@ -26,7 +26,8 @@ constexpr long maxfile = 1 << 20;
 
 // Writes `text` to standard output and flushes it; false when that fails.
 bool write(const std::string &text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+         std::fflush(stdout) == 0;
 }
 
 // A usage error: its message and the hint, status 2.

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <cstdint>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -146,8 +146,8 @@ class Ratios {
       return;
     }
     slots_[at] = static_cast<std::uint32_t>(list_.size());
-    list_.push_back(Ratio{static_cast<std::uint32_t>(num), static_cast<std::uint32_t>(den), t,
-                          order, sum, 1});
+    list_.push_back(
+        Ratio{static_cast<std::uint32_t>(num), static_cast<std::uint32_t>(den), t, order, sum, 1});
   }
 
   std::vector<Ratio> &list() { return list_; }
@@ -287,22 +287,23 @@ std::uint64_t work(const Lathe &lathe) {
 std::vector<Thread> threads(const Lathe &lathe) {
   std::vector<Ratio> rs = ratios(lathe);
   // Ascending ratio: descending thread at every position.
-  std::sort(rs.begin(), rs.end(), [](const Ratio &a, const Ratio &b) {
-    return u64{a.num} * b.den > u64{b.num} * a.den;
-  });
+  std::sort(rs.begin(), rs.end(),
+            [](const Ratio &a, const Ratio &b) { return u64{a.num} * b.den > u64{b.num} * a.den; });
 
   // The thread of ratio 1 at each position: the lead screw's, or the
   // chart's with the ratio of its own train taken out.
   std::vector<Rational> base;
   if (lathe.hasbox) {
     const Train &in = lathe.box.input;
-    const Rational r = in.gears == 2 ? reduced(in.teeth[0], in.teeth[1])
-                                     : reduced(u64{in.teeth[0]} * in.teeth[2],
-                                               u64{in.teeth[1]} * in.teeth[3]);
+    const Rational r =
+        in.gears == 2 ? reduced(in.teeth[0], in.teeth[1])
+                      : reduced(u64{in.teeth[0]} * in.teeth[2], u64{in.teeth[1]} * in.teeth[3]);
     for (const Rational &t : lathe.box.tpi) {
       Rational b{0, 1};
-      if (product(t, r, b)) base.push_back(b);
-      else base.push_back(Rational{0, 1});
+      if (product(t, r, b))
+        base.push_back(b);
+      else
+        base.push_back(Rational{0, 1});
     }
   } else {
     base.push_back(lathe.leadscrew);
@@ -350,9 +351,9 @@ std::vector<Thread> threads(const Lathe &lathe) {
          ++same) {
       const Ratio &r = rs[cuts[same].ratio];
       count += r.count;
-      const bool first = simpler(r.train.gears, r.sum, r.order, best->train.gears, best->sum,
-                                 best->order) ||
-                         (r.order == best->order && cuts[same].chart < chart);
+      const bool first =
+          simpler(r.train.gears, r.sum, r.order, best->train.gears, best->sum, best->order) ||
+          (r.order == best->order && cuts[same].chart < chart);
       if (first) {
         best = &r;
         chart = cuts[same].chart;
@@ -360,8 +361,8 @@ std::vector<Thread> threads(const Lathe &lathe) {
     }
     Train t = best->train;
     t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
-    list.push_back(Thread{c.tpi, c.value, todouble(Rational{127 * c.tpi.den, 5 * c.tpi.num}), t,
-                          count});
+    list.push_back(
+        Thread{c.tpi, c.value, todouble(Rational{127 * c.tpi.den, 5 * c.tpi.num}), t, count});
     k = same;
   }
   return list;

@@ -57,8 +57,8 @@ TEST_P(Diffgears, WritesItsExpectedOutput) {
   const std::string launcher = DIFFTHREAD_LAUNCHER;
   const std::string program =
       foreign ? cmd : (launcher.empty() ? "" : launcher + " ") + "'" + DIFFGEARS_EXE + "'";
-  const std::string line = "cd '" + root.string() + "' && " + program + " " + r.args + " " + file +
-                           " > out 2> err";
+  const std::string line =
+      "cd '" + root.string() + "' && " + program + " " + r.args + " " + file + " > out 2> err";
   const int rc = std::system(line.c_str());
   std::string out = testing_support::read_file((root / "out").string());
   std::string err = testing_support::read_file((root / "err").string());
@@ -68,9 +68,9 @@ TEST_P(Diffgears, WritesItsExpectedOutput) {
   }
   fs::remove_all(root);
   const int status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  testing_support::expect_golden(std::string("tests/lathe/") + r.name + ".out",
-                                 out + "--- standard error\n" + err + "--- status " +
-                                     std::to_string(status) + "\n");
+  testing_support::expect_golden(
+      std::string("tests/lathe/") + r.name + ".out",
+      out + "--- standard error\n" + err + "--- status " + std::to_string(status) + "\n");
 }
 
 const Row rows[] = {

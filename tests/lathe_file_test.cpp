@@ -61,7 +61,8 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
       {"gears = [20]\n[gearbox]\nspeed = 3\n", "f.toml:3: gearbox.speed: unknown key\n"},
       {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 20\ntpi_max = 10\n",
        "f.toml:4: tpi_max: is below tpi_min\n"},
-      {"leadscrew = \"16 tpi\"\ngears = [20\n", "f.toml:2: Error while parsing array: encountered end-of-file\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20\n",
+       "f.toml:2: Error while parsing array: encountered end-of-file\n"},
   };
   for (const Row &r : rows) {
     lathe::Lathe l;
@@ -78,10 +79,10 @@ TEST(LatheFile, DesiredPitch) {
     double epitch;
   };
   const Row rows[] = {
-      {"100", true, 100.0},        {"100 tpi", true, 100.0}, {"  12.5tpi", true, 12.5},
-      {"0.5 mm", true, 50.8},    {"1 mm", true, 25.4},     {"100 in", false, 0},
-      {"tpi", false, 0},           {"-5", false, 0},         {"0", false, 0},
-      {"inf", false, 0},           {"", false, 0},           {"1e400", false, 0},
+      {"100", true, 100.0},   {"100 tpi", true, 100.0}, {"  12.5tpi", true, 12.5},
+      {"0.5 mm", true, 50.8}, {"1 mm", true, 25.4},     {"100 in", false, 0},
+      {"tpi", false, 0},      {"-5", false, 0},         {"0", false, 0},
+      {"inf", false, 0},      {"", false, 0},           {"1e400", false, 0},
   };
   for (const Row &r : rows) {
     double e = -1.0;
@@ -108,7 +109,8 @@ std::vector<double> loaded(const std::string &text, int &passed) {
 // console's pair on it is the first pair that the lathe's search ranks.
 TEST(LatheFile, ExampleDataLoadsInTheConsole) {
   for (const char *name : {"mini-lathe", "lathe-8tpi", "metric-lathe"}) {
-    const std::string path = testing_support::source_file(std::string("examples/") + name + ".toml");
+    const std::string path =
+        testing_support::source_file(std::string("examples/") + name + ".toml");
     const lathe::Listing l = lathe::listing(testing_support::read_file(path));
     ASSERT_TRUE(l.ok) << name;
     ASSERT_FALSE(l.data.empty()) << name;
@@ -141,8 +143,11 @@ TEST(LatheFile, DataRefusedBeyond400) {
   lathe::Lathe l;
   std::vector<lathe::Thread> list;
   for (std::uint64_t k = 1; k <= 401; ++k) {
-    list.push_back(lathe::Thread{{k, 1}, static_cast<double>(k), 25.4 / static_cast<double>(k),
-                                 lathe::Train{2, {20, 40, 0, 0}, -1}, 1});
+    list.push_back(lathe::Thread{{k, 1},
+                                 static_cast<double>(k),
+                                 25.4 / static_cast<double>(k),
+                                 lathe::Train{2, {20, 40, 0, 0}, -1},
+                                 1});
   }
   EXPECT_EQ(lathe::datatext(l, list), "");
   EXPECT_EQ(lathe::toomanyline(list.size()),

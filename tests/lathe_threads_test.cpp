@@ -73,7 +73,7 @@ struct Expected {
 };
 
 std::map<std::pair<std::uint64_t, std::uint64_t>, Expected> enumerate(const lathe::Lathe &l,
-                                                                       std::uint64_t lead) {
+                                                                      std::uint64_t lead) {
   std::map<std::pair<std::uint64_t, std::uint64_t>, Expected> out;
   const std::vector<std::uint16_t> &g = l.gears;
   const std::size_t n = g.size();
@@ -204,8 +204,8 @@ TEST(LatheThreads, FitRulesAndDriver) {
 // A gearbox: every chart position with every train, relative to the train
 // the chart was made with; two positions that meet give one thread.
 TEST(LatheThreads, GearboxPositions) {
-  const lathe::Lathe box = read(
-      "gears = [40, 20]\nstages = 1\n[gearbox]\nthreads = [8, 16]\ninput = [40, 40]\n");
+  const lathe::Lathe box =
+      read("gears = [40, 20]\nstages = 1\n[gearbox]\nthreads = [8, 16]\ninput = [40, 40]\n");
   std::vector<std::string> got;
   for (const lathe::Thread &t : lathe::threads(box)) {
     got.push_back(std::to_string(t.tpi.num) + "/" + std::to_string(t.tpi.den) + " " +
@@ -213,11 +213,10 @@ TEST(LatheThreads, GearboxPositions) {
   }
   // 8 and 16 at 40/20 (half the lead: twice the tpi) and at 20/40.
   const std::vector<std::string> want = {"4/1 chart 8, A 40 D 20 1", "8/1 chart 16, A 40 D 20 1",
-                                         "16/1 chart 8, A 20 D 40 1",
-                                         "32/1 chart 16, A 20 D 40 1"};
+                                         "16/1 chart 8, A 20 D 40 1", "32/1 chart 16, A 20 D 40 1"};
   EXPECT_EQ(got, want);
-  const lathe::Lathe metric = read(
-      "gears = [127, 100]\nstages = 1\n[gearbox]\npitches = [1.25]\ninput = [127, 100]\n");
+  const lathe::Lathe metric =
+      read("gears = [127, 100]\nstages = 1\n[gearbox]\npitches = [1.25]\ninput = [127, 100]\n");
   const std::vector<lathe::Thread> m = lathe::threads(metric);
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[0].mm, 1.25);
@@ -235,8 +234,8 @@ TEST(LatheThreads, RoundsOnceToNearest) {
   const Row rows[] = {
       {127, 15, 127.0 / 15.0},
       {1, 3, 1.0 / 3.0},
-      {p53 + 1, 1, 9007199254740992.0},  // a tie: to even, down
-      {p53 + 3, 1, 9007199254740996.0},  // a tie: to even, up
+      {p53 + 1, 1, 9007199254740992.0},      // a tie: to even, down
+      {p53 + 3, 1, 9007199254740996.0},      // a tie: to even, up
       {2 * p53 + 3, 2, 9007199254740994.0},  // 2^53 + 1.5: up
       {3 * p53 + 1, 3, 9007199254740992.0},  // just above 2^53: down
       {1, p53 * 4, 0x1p-55},

@@ -26,8 +26,8 @@ bool less(const Rational &a, const Rational &b);
 double todouble(const Rational &r);
 
 // The limits of a lathe file, which also bound the work of a listing.
-constexpr int minteeth = 8;       // fewest teeth of a gear
-constexpr int maxteeth = 400;     // most teeth of a gear
+constexpr int minteeth = 8;               // fewest teeth of a gear
+constexpr int maxteeth = 400;             // most teeth of a gear
 constexpr std::size_t maxgears = 40;      // gears in a set
 constexpr std::size_t maxpositions = 64;  // positions of a gearbox's chart
 
@@ -42,10 +42,10 @@ struct Train {
 
 // One thread the lathe cuts.
 struct Thread {
-  Rational tpi;   // exact
-  double value;   // tpi rounded once
-  double mm;      // 25.4 / tpi, from the exact value, rounded once
-  Train train;    // the simplest train that cuts it
+  Rational tpi;          // exact
+  double value;          // tpi rounded once
+  double mm;             // 25.4 / tpi, from the exact value, rounded once
+  Train train;           // the simplest train that cuts it
   std::uint64_t trains;  // how many trains cut it
 };
 
@@ -116,9 +116,9 @@ std::string toomanyline(std::size_t count);
 
 // The answers of a pair search.
 struct Ask {
-  double epitch;       // the desired effective pitch in tpi
-  std::size_t count;   // how many pairs to rank
-  double cnut;         // the nuts' thicknesses and the motion, in inches
+  double epitch;      // the desired effective pitch in tpi
+  std::size_t count;  // how many pairs to rank
+  double cnut;        // the nuts' thicknesses and the motion, in inches
   double fnut;
   double motion;
 };
