@@ -257,7 +257,7 @@ class Reader {
           return false;
         }
       } else if (name == "min_teeth") {
-        if (!whole(value, name, 0, 4 * maxteeth, "must be a whole number of teeth from 0 to 1600",
+        if (!whole(value, name, 0, 4L * maxteeth, "must be a whole number of teeth from 0 to 1600",
                    lathe_.mintotal)) {
           return false;
         }
@@ -286,9 +286,54 @@ class Reader {
   Fault &fault_;
 };
 
+// The line of the first byte beyond ASCII that stands outside a string and
+// a comment, which TOML never allows there; 0 when there is none. Found
+// before toml++ reads the text: its test of such a byte for Unicode
+// whitespace reaches an unreachable branch for many characters (U+00A1,
+// U+FB26 and others).
+long strayline(std::string_view text) {
+  long line = 1;
+  std::size_t k = 0;
+  const auto at = [&](std::string_view s) { return text.substr(k, s.size()) == s; };
+  while (k < text.size()) {
+    const char c = text[k];
+    if (c == '\n') {
+      ++line;
+      ++k;
+    } else if (c == '#') {
+      while (k < text.size() && text[k] != '\n') ++k;
+    } else if (c == '"' || c == '\'') {
+      // A string, one line or many; a basic one has escapes.
+      const std::string_view triple = c == '"' ? "\"\"\"" : "'''";
+      const bool many = at(triple);
+      k += many ? 3 : 1;
+      while (k < text.size()) {
+        if (many ? at(triple) : text[k] == c) {
+          k += many ? 3 : 1;
+          break;
+        }
+        if (text[k] == '\n') {
+          ++line;
+          if (!many) break;
+        }
+        k += c == '"' && text[k] == '\\' && k + 1 < text.size() && text[k + 1] != '\n' ? 2 : 1;
+      }
+    } else if (static_cast<unsigned char>(c) >= 0x80) {
+      return line;
+    } else {
+      ++k;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool readlathe(std::string_view text, Lathe &lathe, Problem &problem) {
+  if (const long line = strayline(text)) {
+    problem = Problem{line, "", "a character beyond ASCII outside quotes and comments"};
+    return false;
+  }
   toml::parse_result parsed = toml::parse(text);
   if (!parsed) {
     const toml::parse_error &e = parsed.error();

@@ -32,7 +32,7 @@ bool write(const std::string &text) {
 
 // A usage error: its message and the hint, status 2.
 int misuse(const std::string &what) {
-  std::fprintf(stderr, "diffgears: %s\nTry diffgears --help.\n", what.c_str());
+  (void)std::fprintf(stderr, "diffgears: %s\nTry diffgears --help.\n", what.c_str());
   return 2;
 }
 
@@ -91,11 +91,9 @@ int main(int argc, char **argv) {
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
     const auto value = [&](int more) { return k + more < argc; };
-    if (arg == "--help") {
-      return write(usage) ? 0 : 1;
-    } else if (arg == "--version") {
-      return write("diffgears " DIFFTHREAD_VERSION "\n") ? 0 : 1;
-    } else if (arg == "--data") {
+    if (arg == "--help") return write(usage) ? 0 : 1;
+    if (arg == "--version") return write("diffgears " DIFFTHREAD_VERSION "\n") ? 0 : 1;
+    if (arg == "--data") {
       data = true;
     } else if (arg == "--pitch") {
       if (!value(1) || !lathe::readpitch(argv[k + 1], ask.epitch)) {
@@ -136,13 +134,13 @@ int main(int argc, char **argv) {
   std::string text;
   std::string why;
   if (!slurp(path, text, why)) {
-    std::fprintf(stderr, "diffgears: %s: %s\n", path, why.c_str());
+    (void)std::fprintf(stderr, "diffgears: %s: %s\n", path, why.c_str());
     return 2;
   }
   lathe::Lathe lathe;
   lathe::Problem problem;
   if (!lathe::readlathe(text, lathe, problem)) {
-    std::fputs(lathe::problemline(path, problem).c_str(), stderr);
+    (void)std::fputs(lathe::problemline(path, problem).c_str(), stderr);
     return 2;
   }
   const std::vector<lathe::Thread> list = lathe::threads(lathe);
@@ -150,7 +148,7 @@ int main(int argc, char **argv) {
   if (data) {
     out = lathe::datatext(lathe, list);
     if (out.empty()) {
-      std::fputs(("diffgears: " + lathe::toomanyline(list.size())).c_str(), stderr);
+      (void)std::fputs(("diffgears: " + lathe::toomanyline(list.size())).c_str(), stderr);
       return 1;
     }
   } else if (pitch) {

@@ -61,6 +61,10 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
       {"gears = [20]\n[gearbox]\nspeed = 3\n", "f.toml:3: gearbox.speed: unknown key\n"},
       {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 20\ntpi_max = 10\n",
        "f.toml:4: tpi_max: is below tpi_min\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20,\xc2\xa1]\n",
+       "f.toml:2: a character beyond ASCII outside quotes and comments\n"},
+      {"name = \"\"\"Dreh\\\"\"\"\" # \xc3\xa9\"\"\"\ngears = [20 \xef\xb3\xbf]\n",
+       "f.toml:2: a character beyond ASCII outside quotes and comments\n"},
       {"leadscrew = \"16 tpi\"\ngears = [20\n",
        "f.toml:2: Error while parsing array: encountered end-of-file\n"},
   };
@@ -70,6 +74,17 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
     EXPECT_FALSE(lathe::readlathe(r.text, l, p)) << r.text;
     EXPECT_EQ(lathe::problemline("f.toml", p), r.message) << r.text;
   }
+}
+
+TEST(LatheFile, TextBeyondAsciiInQuotesAndComments) {
+  lathe::Lathe l;
+  lathe::Problem p;
+  ASSERT_TRUE(
+      lathe::readlathe("name = 'Drehbank M\xc3\xbcller' # \xef\xb3\xbf\n"
+                       "leadscrew = \"2 mm\"\ngears = [20]\n",
+                       l, p))
+      << p.what;
+  EXPECT_EQ(l.name, "Drehbank M\xc3\xbcller");
 }
 
 TEST(LatheFile, DesiredPitch) {
