@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -37,6 +38,11 @@ bool less(const Rational &a, const Rational &b) {
 // but the final exact scaling.
 double todouble(const Rational &r) {
   if (r.num == 0 || r.den == 0) return 0.0;
+  // Both terms exact as doubles: one IEEE division rounds the quotient once.
+  const u64 exact = u64{1} << 53;
+  if (r.num <= exact && r.den <= exact) {
+    return static_cast<double>(r.num) / static_cast<double>(r.den);
+  }
   u64 q = r.num / r.den;
   u64 rem = r.num % r.den;
   int e = 0;
@@ -109,27 +115,25 @@ bool simpler(int agears, std::uint32_t asum, std::uint32_t ao, int bgears, std::
   return ao < bo;
 }
 
-// An open-addressing table from a reduced ratio to its entry in `ratios`.
+// An open-addressing table of the distinct ratios met. A ratio is keyed by
+// its correctly rounded double, which equal fractions share, and told
+// apart exactly by cross-multiplying (terms below 2^18: no overflow), so
+// no train needs a gcd; each distinct ratio is reduced once, by list().
 class Ratios {
  public:
-  explicit Ratios(std::size_t expected) {
-    std::size_t size = 64;
-    while (size < 2 * expected) size *= 2;
-    slots_.assign(size, empty);
-    mask_ = size - 1;
-  }
+  Ratios() : slots_(1024, empty), mask_(1023) {}
 
   // Adds the train `t` of teeth sum `sum`, the `order`-th met, whose ratio
   // is num / den.
-  void add(u64 num, u64 den, const Train &t, std::uint32_t sum, std::uint32_t order) {
-    const u64 g = std::gcd(num, den);
-    num /= g;
-    den /= g;
-    const u64 key = num << 32 | den;
-    std::size_t at = static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> 20) & mask_;
+  void add(std::uint32_t num, std::uint32_t den, const Train &t, std::uint32_t sum,
+           std::uint32_t order) {
+    const double v = static_cast<double>(num) / static_cast<double>(den);
+    u64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    std::size_t at = static_cast<std::size_t>((bits * 0x9e3779b97f4a7c15u) >> 32) & mask_;
     while (slots_[at] != empty) {
       Ratio &r = list_[slots_[at]];
-      if (r.num == num && r.den == den) {
+      if (u64{r.num} * den == u64{num} * r.den) {
         ++r.count;
         if (simpler(t.gears, sum, order, r.train.gears, r.sum, r.order)) {
           r.train = t;
@@ -140,34 +144,40 @@ class Ratios {
       }
       at = (at + 1) & mask_;
     }
-    if (2 * (list_.size() + 1) > slots_.size()) {
-      grow();
-      add(num, den, t, sum, order);
-      return;
-    }
     slots_[at] = static_cast<std::uint32_t>(list_.size());
-    list_.push_back(
-        Ratio{static_cast<std::uint32_t>(num), static_cast<std::uint32_t>(den), t, order, sum, 1});
+    list_.push_back(Ratio{num, den, t, order, sum, 1});
+    if (2 * list_.size() > slots_.size()) grow();
   }
 
-  std::vector<Ratio> &list() { return list_; }
+  // The ratios met, each in lowest terms.
+  std::vector<Ratio> list() {
+    for (Ratio &r : list_) {
+      const std::uint32_t g = std::gcd(r.num, r.den);
+      r.num /= g;
+      r.den /= g;
+    }
+    return std::move(list_);
+  }
 
  private:
   static constexpr std::uint32_t empty = 0xffffffffu;
 
+  // Twice the slots, every ratio placed again.
   void grow() {
-    std::vector<Ratio> old;
-    old.swap(list_);
-    Ratios bigger(2 * slots_.size());
-    for (const Ratio &r : old) {
-      bigger.add(r.num, r.den, r.train, r.sum, r.order);
-      bigger.list_.back().count = r.count;
+    slots_.assign(2 * slots_.size(), empty);
+    mask_ = slots_.size() - 1;
+    for (std::size_t k = 0; k < list_.size(); ++k) {
+      const double v = static_cast<double>(list_[k].num) / static_cast<double>(list_[k].den);
+      u64 bits = 0;
+      std::memcpy(&bits, &v, sizeof bits);
+      std::size_t at = static_cast<std::size_t>((bits * 0x9e3779b97f4a7c15u) >> 32) & mask_;
+      while (slots_[at] != empty) at = (at + 1) & mask_;
+      slots_[at] = static_cast<std::uint32_t>(k);
     }
-    *this = std::move(bigger);
   }
 
   std::vector<std::uint32_t> slots_;
-  std::size_t mask_ = 0;
+  std::size_t mask_;
   std::vector<Ratio> list_;
 };
 
@@ -206,7 +216,7 @@ bool fits(const Lathe &lathe, unsigned a, unsigned b, unsigned c, unsigned d) {
 std::vector<Ratio> ratios(const Lathe &lathe) {
   const Kinds k = kinds(lathe.gears);
   const std::size_t n = k.teeth.size();
-  Ratios table(n * n * (lathe.stages == 2 ? n * n : 1));
+  Ratios table;
   std::uint32_t order = 0;
   std::vector<int> used(n, 0);
   // With a driver, A is that fixed gear and takes nothing from the set.
@@ -249,7 +259,7 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
                             {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b),
                              static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(d)},
                             -1};
-              table.add(u64{a} * c, u64{b} * d, t, a + b + c + d, order++);
+              table.add(a * c, b * d, t, a + b + c + d, order++);
             }
           }
           put(ic);
@@ -259,7 +269,7 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
       if (!fixed) put(ia);
     }
   }
-  return std::move(table.list());
+  return table.list();
 }
 
 // A thread met at one chart position through one ratio.

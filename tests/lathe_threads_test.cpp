@@ -244,6 +244,17 @@ TEST(LatheThreads, RoundsOnceToNearest) {
   for (const Row &r : rows) {
     EXPECT_EQ(lathe::todouble(lathe::Rational{r.num, r.den}), r.want) << r.num << "/" << r.den;
   }
+  // Small terms take one division, terms beyond 2^53 the long one: the
+  // same ratio scaled past 2^53 rounds to the same double.
+  std::mt19937_64 rng(53);
+  for (int k = 0; k < 2000; ++k) {
+    const std::uint64_t num = 50000 + rng() % 50000, den = 50000 + rng() % 50000;
+    const std::uint64_t scale = std::uint64_t{1} << (38 + rng() % 4);  // terms below 2^62
+    const std::uint64_t odd = 2 * (rng() % 4) + 1;
+    EXPECT_EQ(lathe::todouble(lathe::Rational{num * scale * odd, den * scale * odd}),
+              lathe::todouble(lathe::Rational{num, den}))
+        << num << "/" << den;
+  }
 }
 
 }  // namespace
