@@ -538,6 +538,24 @@ test('the page works from a static server too', async () => {
   }
 });
 
+test('the page\'s scripts and tests take the questions and the report from the core', async () => {
+  const page = await open();
+  const output = await page.evaluate(() => window.diffthread.transcript(
+    Uint8Array.from(atob(document.getElementById('example').textContent.trim()), (c) => c.charCodeAt(0)), []).output);
+  await page.close();
+  // The words of each report line (before its value) and each question's label.
+  const words = expected(output).report.split('\n').map((l) => l.split(/[=\d]/)[0].trim())
+    .concat(questions.map((q) => q.label));
+  assert.ok(words.length > questions.length && words.every((w) => w.length > 8), words.join(' | '));
+  const files = ['js', 'test'].flatMap((d) => fs.readdirSync(path.join(__dirname, '..', d))
+    .filter((f) => /\.c?js$/.test(f)).map((f) => path.join(__dirname, '..', d, f)))
+    .concat([path.join(__dirname, '../page.html')]);
+  for (const file of files) {
+    const text = fs.readFileSync(file, 'utf8');
+    for (const w of words) assert.ok(!text.includes(w), `${path.basename(file)} holds "${w}"`);
+  }
+});
+
 test('nothing but the page itself was requested, and nothing went wrong in it', () => {
   assert.deepEqual(foreign, []);
   assert.deepEqual(problems, []);
