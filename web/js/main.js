@@ -36,7 +36,9 @@ function init() {
   const questions = bridge.questions();
   ids = questions.map((q) => q.id);
   for (const q of questions) {
-    document.querySelector(`label[for="${q.id}"]`).textContent = q.label;
+    const label = document.querySelector(`label[for="${q.id}"]`);
+    if (!label) throw new Error(`the page has no field for the question ${q.id}`);
+    label.textContent = q.label;
     $(q.id).addEventListener('input', () => {
       if (q.id === 'epitch') pick = -1;
       update();
