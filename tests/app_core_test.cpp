@@ -267,7 +267,7 @@ TEST(Converse, DataFileRefused) {
   EXPECT_EQ(app::converse(nullptr, missing), 1);
   EXPECT_EQ(missing.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n<alarm>");
   Counted special;
-  EXPECT_EQ(app::unopened(pc::Opened::special, special), 1);
+  EXPECT_EQ(app::unopened(app::Unopened::special, special), 1);
   EXPECT_EQ(special.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n<alarm>");
 
   std::string full = "STARTOFDATA\n0\n";

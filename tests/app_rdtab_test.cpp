@@ -458,3 +458,19 @@ TEST_F(ShellDeathTest, FourHundredAndFirstValueSoundsTheAlarmAndExits) {
 }
 
 }  // namespace
+
+// A failure of standard output is reported by the run that had it and by no
+// later run in the same process, as the page runs the program again.
+TEST(OutputDeathTest, FinishForgetsTheFailureOfItsRun) {
+  EXPECT_EXIT(
+      {
+        if (std::freopen("/dev/full", "w", stdout) == nullptr) std::exit(3);
+        (void)std::fputs("lost\n", stdout);
+        const int failed = app::finish(0);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) std::exit(3);
+        const bool fresh = app::outok();
+        std::exit(failed == 1 && fresh && app::finish(0) == 0 ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0),
+      "^diffthread: cannot write the output: No space left on device\n$");
+}

@@ -10,12 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/lines.h"
-#include "app/load.h"
-#include "app/pitch.h"
-#include "app/report.h"
-#include "app/search.h"
-#include "app/table.h"
+#include "app/core.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 namespace app {
 
-int unopened(pc::Opened how, Dialogue &d) {
-  d.say(how == pc::Opened::special ? specialline() : openline());
+int unopened(Unopened why, Dialogue &d) {
+  d.say(why == Unopened::special ? specialline() : openline());
   d.alarm();
   return 1;
 }
@@ -59,7 +59,7 @@ int converse(const double *tab, std::int16_t n, Dialogue &d) {
 }
 
 int converse(Pieces *data, Dialogue &d) {
-  if (data == nullptr) return unopened(pc::Opened::failed, d);
+  if (data == nullptr) return unopened(Unopened::failed, d);
   double tab[maxtab];
   std::int16_t n = 0;
   if (rdtab(*data, d, tab, n) != 0) return 1;
