@@ -221,9 +221,9 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
     j.key("coarse").num(pair.coarse).key("fine").num(pair.fine);
     j.key("cnut").num(cnut).key("fnut").num(fnut).key("motion").num(motion);
     j.key("turns").num(t.turns);
-    j.key("clen").num(t.coarse).key("flen").num(t.fine);
+    j.key("clen").num(t.clen).key("flen").num(t.flen);
     j.key("maxdist").num(t.maxdist).key("mindist").num(t.mindist);
-    j.key("clen_text").str(fixed3(t.coarse)).key("flen_text").str(fixed3(t.fine));
+    j.key("clen_text").str(fixed3(t.clen)).key("flen_text").str(fixed3(t.flen));
     j.key("maxdist_text").str(fixed3(t.maxdist)).key("mindist_text").str(fixed3(t.mindist));
     j.close('}');
   } else {
