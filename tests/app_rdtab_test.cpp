@@ -161,6 +161,14 @@ TEST(Readtab, SectionsAndUnitLines) {
        "STARTOFDATA\nmmpitch\n2\ntp\n3\nmm metric\n4\ntpi inch\n5\n",
        {12.7, 3.0, 6.35, 5.0}},
       {"unit line indented", "STARTOFDATA\n  mm\n1.5\n", {tpi_of_1_5mm}},
+      // Words that an inch unit might be named by are value lines, and
+      // keep the unit.
+      {"inf and inch are no unit lines",
+       "STARTOFDATA\nmm\ninf\ninch\nin\n2\n",
+       {12.7},
+       "Line 3 of VARNOSKE.DAT passed over: no number\n"
+       "Line 4 of VARNOSKE.DAT passed over: no number\n"
+       "Line 5 of VARNOSKE.DAT passed over: no number\n"},
       {"empty and comment lines", "STARTOFDATA\n\n   \t\n; 99\n;\n10\n", {10.0}},
       {"last line without line end", "STARTOFDATA\n10\n11", {10.0, 11.0}},
       {"nothing after the end marker", "STARTOFDATA\n10\nENDOFDATA\nabc\n11\n", {10.0}},
