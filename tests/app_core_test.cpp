@@ -121,7 +121,7 @@ TEST(TextPieces, SameAsReadingTheFile) {
   }
 }
 
-TEST(Readtab, SameOnTheTextAsOnTheFile) {
+TEST(Loadtab, SameOnTheTextAsOnTheFile) {
   std::mt19937 gen(1789);
   std::vector<std::string> texts(std::begin(files), std::end(files));
   for (int k = 0; k < 400; ++k) texts.push_back(randomfile(gen));
@@ -387,7 +387,7 @@ TEST(Ranked, SameAsSortingEveryPairOfALoadedTable) {
     app::TextPieces in(text.data(), text.size());
     double tab[app::maxtab];
     std::int16_t n = 0;
-    (void)app::readtab(in, tab, n, [](const app::Passover &) {});
+    (void)app::loadtab(in, tab, n, [](const app::Passover &) {});
     app::sorttab(tab, n);
 
     std::vector<app::Match> all;

@@ -138,7 +138,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   app::TextPieces pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
   std::vector<app::Passover> passed;
-  session.overflow = app::readtab(pieces, session.tab, session.n,
+  session.overflow = app::loadtab(pieces, session.tab, session.n,
                                   [&passed](const app::Passover &p) { passed.push_back(p); }) ==
                      app::Load::overflow;
   const std::string last = session.n > 0 ? app::lastline(session.tab[session.n - 1]) : "";

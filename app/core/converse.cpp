@@ -14,7 +14,7 @@ int unopened(Unopened why, Dialogue &d) {
 }
 
 std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab) {
-  const Load end = readtab(data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); });
+  const Load end = loadtab(data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); });
   if (end == Load::overflow) {
     d.say(overflowline());
     d.alarm();

@@ -38,7 +38,7 @@ const Unitline *unitline(const char *piece) {
 
 }  // namespace
 
-Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
+Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
   bool indata = false;
   Unit unit = Unit::tpi;
   long line = 1;   // the line of the file that the next piece comes from
