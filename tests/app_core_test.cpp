@@ -30,7 +30,6 @@
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
-#include "pc/extended.h"
 #include "tio/tio.h"
 
 namespace {
@@ -397,10 +396,11 @@ TEST(Ranked, SameAsSortingEveryPairOfALoadedTable) {
       }
     }
     const double epitch = desired(gen) / 4.0;
+    // Each pair's error is that of the exhaustive search on the pair alone
+    // (1e6 where it finds none).
     for (app::Match &m : all) {
-      const pc::Extended d(
-          (1.0 / pc::Extended(tab[m.i]) - 1.0 / pc::Extended(tab[m.j])).to_double());
-      m.err = abs(1.0 / d - epitch).to_double();
+      const double two[] = {tab[m.i], tab[m.j]};
+      m.err = app::bestpair_all(two, 2, epitch).err;
     }
     all.erase(
         std::remove_if(all.begin(), all.end(), [](const app::Match &m) { return !(m.err < 1e6); }),

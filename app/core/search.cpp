@@ -303,6 +303,15 @@ std::vector<Match> rankwalk(Rows &rows, std::size_t count) {
 
 namespace detail {
 
+Extended pairpitch(double a, double b) {
+  if (a > b) std::swap(a, b);
+  return searchpitch(Extended(1.0) / a, Extended(1.0) / b);
+}
+
+double pairerr(double a, double b, double epitch) {
+  return pitcherr(pairpitch(a, b), Extended(epitch));
+}
+
 double estrec(double v) {
   const double a = std::fabs(v);
   return a >= 0x1p-500 && a <= 0x1p500 ? 1.0 / v : nothing;
