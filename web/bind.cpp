@@ -10,12 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/lines.h"
-#include "app/load.h"
-#include "app/pitch.h"
-#include "app/report.h"
-#include "app/search.h"
-#include "app/table.h"
+#include "app/core.h"
 
 namespace {
 
@@ -167,7 +162,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_questions() {
 EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   app::TextPieces pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
   std::vector<app::Passover> passed;
-  session.overflow = app::readtab(pieces, session.tab, session.n,
+  session.overflow = app::loadtab(pieces, session.tab, session.n,
                                   [&passed](const app::Passover &p) { passed.push_back(p); }) ==
                      app::Load::overflow;
   const std::string last = session.n > 0 ? app::lastline(session.tab[session.n - 1]) : "";
@@ -252,9 +247,9 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
     j.key("coarse").num(pair.coarse).key("fine").num(pair.fine);
     j.key("cnut").num(cnut).key("fnut").num(fnut).key("motion").num(motion);
     j.key("turns").num(t.turns);
-    j.key("clen").num(t.coarse).key("flen").num(t.fine);
+    j.key("clen").num(t.clen).key("flen").num(t.flen);
     j.key("maxdist").num(t.maxdist).key("mindist").num(t.mindist);
-    j.key("clen_text").str(fixed3(t.coarse)).key("flen_text").str(fixed3(t.fine));
+    j.key("clen_text").str(fixed3(t.clen)).key("flen_text").str(fixed3(t.flen));
     j.key("maxdist_text").str(fixed3(t.maxdist)).key("mindist_text").str(fixed3(t.mindist));
     j.close('}');
   } else {
