@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/lines.h"
-#include "app/pitch.h"
-#include "app/report.h"
-#include "app/search.h"
-#include "app/table.h"
+#include "app/core.h"
 #include "lathe/lathe.h"
 #include "rational.h"
 

@@ -113,7 +113,7 @@ std::vector<double> loaded(const std::string &text, int &passed) {
   double tab[app::maxtab];
   std::int16_t n = 0;
   passed = 0;
-  EXPECT_EQ(app::readtab(pieces, tab, n, [&](const app::Passover &) { ++passed; }),
+  EXPECT_EQ(app::loadtab(pieces, tab, n, [&](const app::Passover &) { ++passed; }),
             app::Load::read);
   app::sorttab(tab, n);
   return std::vector<double>(tab, tab + n);
