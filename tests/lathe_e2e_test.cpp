@@ -1,8 +1,10 @@
 // End to end: the built diffgears on the example lathe files and on faulty
 // ones, one row a run; a row's standard output, standard error and status
 // are compared with tests/lathe/<name>.out, which the golden preset
-// rewrites. DIFFGEARS_CMD runs another build instead (wine and the Windows
-// program), whose carriage returns before line feeds are not counted.
+// rewrites; and each example's data file run through diffthread.
+// DIFFGEARS_CMD and DIFFTHREAD_CMD run other builds instead (wine and the
+// Windows programs), whose carriage returns before line feeds are not
+// counted.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -38,6 +40,15 @@ std::string without_crlf(const std::string &text) {
   return out;
 }
 
+// The command that runs a program: `env`'s command when it is set (another
+// build, under wine), else the built one under the cross build's emulator.
+std::string command(const char *env, const char *exe, bool &foreign) {
+  const char *cmd = std::getenv(env);
+  foreign = cmd != nullptr && *cmd != '\0';
+  const std::string launcher = DIFFTHREAD_LAUNCHER;
+  return foreign ? cmd : (launcher.empty() ? "" : launcher + " ") + "'" + exe + "'";
+}
+
 class Diffgears : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Diffgears, WritesItsExpectedOutput) {
@@ -52,11 +63,8 @@ TEST_P(Diffgears, WritesItsExpectedOutput) {
   } else {
     testing_support::write_file((root / file).string(), r.lathe);
   }
-  const char *cmd = std::getenv("DIFFGEARS_CMD");
-  const bool foreign = cmd != nullptr && *cmd != '\0';
-  const std::string launcher = DIFFTHREAD_LAUNCHER;
-  const std::string program =
-      foreign ? cmd : (launcher.empty() ? "" : launcher + " ") + "'" + DIFFGEARS_EXE + "'";
+  bool foreign = false;
+  const std::string program = command("DIFFGEARS_CMD", DIFFGEARS_EXE, foreign);
   const std::string line =
       "cd '" + root.string() + "' && " + program + " " + r.args + " " + file + " > out 2> err";
   const int rc = std::system(line.c_str());
@@ -85,6 +93,77 @@ const Row rows[] = {
     {"bad_tooth", "", "leadscrew = \"16 tpi\"\ngears = [20, 3]\n", false},
     {"bad_option", "--pitch fast", "leadscrew = \"16 tpi\"\ngears = [20]\n", false},
 };
+
+// `text` from its first line that starts with `line`; "" when none does.
+std::string from(const std::string &text, const std::string &line) {
+  const std::size_t at = text.find('\n' + line);
+  return at == std::string::npos ? "" : text.substr(at + 1);
+}
+
+// The tpi of the first line holding `label` in `text`, as printed: the
+// word after it.
+std::string tpi(const std::string &text, const std::string &label) {
+  const std::size_t at = text.find(label);
+  if (at == std::string::npos) return "";
+  const std::size_t begin = text.find_first_not_of(' ', at + label.size());
+  return text.substr(begin, text.find(' ', begin) - begin);
+}
+
+// Each example lathe's data file, loaded by diffthread itself: every
+// thread read, no line passed over, and the console's pair and travel
+// report for a desired pitch those of the first pair diffgears ranks.
+TEST(DiffgearsData, GivesTheConsoleTheFirstPair) {
+  bool gforeign = false, tforeign = false;
+  const std::string gears = command("DIFFGEARS_CMD", DIFFGEARS_EXE, gforeign);
+  const std::string console = command("DIFFTHREAD_CMD", DIFFTHREAD_EXE, tforeign);
+  for (const char *name : {"mini-lathe", "lathe-8tpi", "metric-lathe"}) {
+    for (const char *pitch : {"100", "250"}) {
+      const std::string what = std::string(name) + " at " + pitch + " tpi";
+      const fs::path root = fs::temp_directory_path() / ("diffgears-e2e-data-" + std::string(name));
+      fs::remove_all(root);
+      fs::create_directories(root);
+      fs::copy_file(testing_support::source_file(std::string("examples/") + name + ".toml"),
+                    root / "lathe.toml");
+      const std::string cd = "cd '" + root.string() + "' && ";
+      const std::string line = cd + gears + " --data lathe.toml > VARNOSKE.DAT && " + cd +
+                               "printf '" + pitch + "\\n\\n\\n\\n\\n\\n' | " + console +
+                               " > console && " + cd + gears + " --pitch " + pitch +
+                               " lathe.toml > pairs && " + cd + gears + " lathe.toml > list";
+      ASSERT_EQ(std::system(line.c_str()), 0) << what;
+      const auto read = [&](const char *file) {
+        const std::string text = testing_support::read_file((root / file).string());
+        return gforeign || tforeign ? without_crlf(text) : text;
+      };
+      const std::string run = read("console"), pairs = read("pairs"), list = read("list");
+      fs::remove_all(root);
+
+      // "NAME: 379 threads", and every one of them read.
+      const std::size_t colon = list.find(": ");
+      const std::string count = list.substr(colon + 2, list.find(' ', colon + 2) - colon - 2);
+      EXPECT_NE(run.find("\nNumber of data items read = " + count + "\n"), std::string::npos)
+          << what << "\n"
+          << run;
+      EXPECT_EQ(run.find("passed over"), std::string::npos) << what << "\n" << run;
+
+      // From the best match on, the console's lines are diffgears' but for
+      // the line of the prompts, whose answers were not echoed.
+      std::string tail = from(run, "Of available threads");
+      for (std::size_t b = 0, e; (e = tail.find('\n', b)) != std::string::npos; b = e + 1) {
+        if (tail.substr(b, e - b).find("] ? ") != std::string::npos) {
+          tail.erase(b, e - b);
+          break;
+        }
+      }
+      const std::string best = from(pairs, "Of available threads");
+      ASSERT_FALSE(best.empty()) << what << "\n" << pairs;
+      EXPECT_EQ(tail, best) << what;
+      // And that best pair is the first ranked.
+      const std::string first = pairs.substr(pairs.find("  1. "));
+      EXPECT_EQ(tpi(first, "coarse "), tpi(best, "Coarse thread = ")) << what;
+      EXPECT_EQ(tpi(first, "fine "), tpi(best, "Fine thread = ")) << what;
+    }
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Rows, Diffgears, ::testing::ValuesIn(rows),
                          [](const ::testing::TestParamInfo<Row> &info) {
