@@ -309,11 +309,10 @@ std::vector<Thread> threads(const Lathe &lathe) {
         in.gears == 2 ? reduced(in.teeth[0], in.teeth[1])
                       : reduced(u64{in.teeth[0]} * in.teeth[2], u64{in.teeth[1]} * in.teeth[3]);
     for (const Rational &t : lathe.box.tpi) {
+      // Left 0 / 1, cutting nothing, where the terms would overflow.
       Rational b{0, 1};
-      if (product(t, r, b))
-        base.push_back(b);
-      else
-        base.push_back(Rational{0, 1});
+      (void)product(t, r, b);
+      base.push_back(b);
     }
   } else {
     base.push_back(lathe.leadscrew);
