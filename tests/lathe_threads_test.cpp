@@ -65,12 +65,31 @@ TEST(LatheThreads, PublishedRows) {
 
 // Every train from a plain enumeration: every ordered choice of distinct
 // positions of the set (the driver first when fixed), told apart by tooth
-// counts, each giving the thread lead tpi * (B D) / (A C).
+// counts, each giving the thread lead tpi * (B D) / (A C); with a gearbox,
+// every chart position with every train, the lead being the chart's thread
+// times the ratio of the chart's own train.
 struct Expected {
-  std::set<std::vector<int>> trains;
-  std::vector<int> simplest;  // by gears, teeth, then positions in the set
+  std::set<std::vector<int>> trains;  // each with its chart position last
+  std::vector<int> simplest;          // by gears, teeth, positions in the set, then the chart's
   std::vector<std::size_t> at;
+  int chart = -1;
 };
+
+// The thread of ratio 1 at each chart position, num / den, or the lead
+// screw's alone.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> leads(const lathe::Lathe &l,
+                                                           std::uint64_t lead) {
+  if (!l.hasbox) return {{lead, 1}};
+  const lathe::Train &in = l.box.input;
+  std::uint64_t inum = in.teeth[0], iden = in.teeth[1];
+  if (in.gears == 4) {
+    inum *= in.teeth[2];
+    iden *= in.teeth[3];
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+  for (const lathe::Rational &t : l.box.tpi) out.push_back({t.num * inum, t.den * iden});
+  return out;
+}
 
 std::map<std::pair<std::uint64_t, std::uint64_t>, Expected> enumerate(const lathe::Lathe &l,
                                                                       std::uint64_t lead) {
@@ -81,30 +100,37 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, Expected> enumerate(const lath
   const auto firstof = [&](int teeth) {
     return static_cast<std::size_t>(std::find(g.begin(), g.end(), teeth) - g.begin());
   };
-  const auto add = [&](std::vector<int> t) {
-    std::uint64_t num = lead, den = 1;
-    if (t.size() == 2) {
-      num *= static_cast<std::uint64_t>(t[1]);
-      den *= static_cast<std::uint64_t>(t[0]);
-    } else {
-      num *= static_cast<std::uint64_t>(t[1]) * static_cast<std::uint64_t>(t[3]);
-      den *= static_cast<std::uint64_t>(t[0]) * static_cast<std::uint64_t>(t[2]);
-    }
-    const std::uint64_t d = std::gcd(num, den);
-    Expected &e = out[{num / d, den / d}];
-    e.trains.insert(t);
-    std::vector<std::size_t> at;
-    int sum = 0;
-    for (std::size_t k = 0; k < t.size(); ++k) {
-      sum += t[k];
-      at.push_back(k == 0 && l.driver > 0 ? 0 : firstof(t[k]));
-    }
-    int esum = 0;
-    for (int x : e.simplest) esum += x;
-    if (e.simplest.empty() ||
-        std::make_tuple(t.size(), sum, at) < std::make_tuple(e.simplest.size(), esum, e.at)) {
-      e.simplest = t;
-      e.at = at;
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> base = leads(l, lead);
+  const auto add = [&](const std::vector<int> &t) {
+    for (std::size_t p = 0; p < base.size(); ++p) {
+      std::uint64_t num = base[p].first, den = base[p].second;
+      if (t.size() == 2) {
+        num *= static_cast<std::uint64_t>(t[1]);
+        den *= static_cast<std::uint64_t>(t[0]);
+      } else {
+        num *= static_cast<std::uint64_t>(t[1]) * static_cast<std::uint64_t>(t[3]);
+        den *= static_cast<std::uint64_t>(t[0]) * static_cast<std::uint64_t>(t[2]);
+      }
+      const std::uint64_t d = std::gcd(num, den);
+      Expected &e = out[{num / d, den / d}];
+      std::vector<int> placed = t;
+      placed.push_back(static_cast<int>(p));
+      e.trains.insert(placed);
+      std::vector<std::size_t> at;
+      int sum = 0;
+      for (std::size_t k = 0; k < t.size(); ++k) {
+        sum += t[k];
+        at.push_back(k == 0 && l.driver > 0 ? 0 : firstof(t[k]));
+      }
+      int esum = 0;
+      for (int x : e.simplest) esum += x;
+      const int chart = l.hasbox ? static_cast<int>(p) : -1;
+      if (e.simplest.empty() || std::make_tuple(t.size(), sum, at, chart) <
+                                    std::make_tuple(e.simplest.size(), esum, e.at, e.chart)) {
+        e.simplest = t;
+        e.at = at;
+        e.chart = chart;
+      }
     }
   };
   const std::size_t firsts = l.driver > 0 ? 1 : n;
@@ -148,6 +174,7 @@ void expect_enumerated(const lathe::Lathe &l, std::uint64_t lead, const std::str
     EXPECT_EQ(t.trains, w->second.trains.size()) << what;
     const std::vector<int> train(t.train.teeth, t.train.teeth + t.train.gears);
     EXPECT_EQ(train, w->second.simplest) << what;
+    EXPECT_EQ(t.train.chart, w->second.chart) << what;
     if (k > 0) {
       EXPECT_TRUE(lathe::less(got[k - 1].tpi, t.tpi)) << what;
     }
@@ -168,6 +195,20 @@ TEST(LatheThreads, EqualPlainEnumerationOnRandomSets) {
     if (upto(3) == 0) l.driver = 20 + 5 * upto(6);
     if (upto(3) == 0) l.clearance = upto(30);
     if (upto(3) == 0) l.mintotal = 120 + upto(80);
+    // A gearbox now and then, its chart's threads often meeting each other.
+    if (upto(3) == 0) {
+      l.hasbox = true;
+      const int positions = 1 + upto(4);
+      for (int p = 0; p < positions; ++p) {
+        l.box.tpi.push_back(lathe::Rational{static_cast<std::uint64_t>(4 + upto(12)), 1});
+        l.box.labels.push_back(std::to_string(l.box.tpi.back().num));
+      }
+      if (upto(2) == 0) {
+        l.box.input = lathe::Train{2, {static_cast<std::uint16_t>(20 + 5 * upto(6)), 40, 0, 0}, -1};
+      } else {
+        l.box.input = lathe::Train{4, {40, 30, 60, 50}, -1};
+      }
+    }
     expect_enumerated(l, lead, "round " + std::to_string(round));
   }
 }
