@@ -165,6 +165,42 @@ TEST(DiffgearsData, GivesTheConsoleTheFirstPair) {
   }
 }
 
+// The session of docs/lathe.md, each command's output as diffgears writes
+// it (the golden preset rewrites the block).
+TEST(Documents, LatheSessionIsARun) {
+  bool foreign = false;
+  const std::string gears = command("DIFFGEARS_CMD", DIFFGEARS_EXE, foreign);
+  const std::string root = testing_support::source_file(".");
+  struct Step {
+    const char *args;
+    int lines;  // of its output shown
+  };
+  const Step steps[] = {{"examples/mini-lathe.toml", 3},
+                        {"--pitch 100 --count 2 examples/mini-lathe.toml", 8}};
+  std::string session;
+  for (const Step &s : steps) {
+    const fs::path out = fs::temp_directory_path() / "diffgears-e2e-session";
+    const std::string line =
+        "cd '" + root + "' && " + gears + " " + s.args + " > '" + out.string() + "'";
+    ASSERT_EQ(std::system(line.c_str()), 0) << s.args;
+    std::string text = testing_support::read_file(out.string());
+    fs::remove(out);
+    if (foreign) text = without_crlf(text);
+    std::size_t end = 0;
+    for (int k = 0; k < s.lines && end != std::string::npos; ++k) {
+      end = text.find('\n', end);
+      if (end != std::string::npos) ++end;
+    }
+    session += "$ diffgears " + std::string(s.args) + " | head -" + std::to_string(s.lines) + "\n" +
+               text.substr(0, end);
+  }
+  session +=
+      "$ diffgears --data examples/mini-lathe.toml > VARNOSKE.DAT\n"
+      "$ diffthread        # loads the 379 threads; its best pair for 100 is the first above\n";
+  testing_support::expect_block("docs/lathe.md", "## A session, from lathe file to pair", "```\n",
+                                "```\n", session);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, Diffgears, ::testing::ValuesIn(rows),
                          [](const ::testing::TestParamInfo<Row> &info) {
                            return std::string(info.param.name);
