@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -212,6 +213,10 @@ Outcome run(const Setup &s, int seconds) {
     case Out::hungup:
       ready = ready && make_terminal(out_kept, out_child);
       out_kept.reset();
+      break;
+    case Out::sealed:
+      out_child.reset(::memfd_create("out", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+      ready = ready && out_child.open() && ::fcntl(out_child.get(), F_ADD_SEALS, F_SEAL_WRITE) == 0;
       break;
   }
   err_child.reset(::open((root / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));

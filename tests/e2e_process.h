@@ -39,7 +39,8 @@ enum class Out {
   closed,    // no descriptor 1 at all
   gone,      // a pipe whose reading end is closed
   unread,    // a non-blocking pipe that nobody reads
-  hungup     // a pseudo-terminal whose other end is closed
+  hungup,    // a pseudo-terminal whose other end is closed
+  sealed     // a memory file sealed against writing: every write fails with EPERM
 };
 
 // A stretch of the answers: `bytes` written `times` times over, once

@@ -182,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
              every_default.substr(0, every_default.find("\nEffective pitch")), cannot_write(EFBIG)},
         Case{"unread_nonblocking_pipe", with_data(output(Out::unread), many_bad_lines()), 1, "",
              cannot_write(EAGAIN)},
-        Case{"hung_up_terminal", output(Out::hungup), 1, "", cannot_write(EIO)}),
+        Case{"hung_up_terminal", output(Out::hungup), 1, "", cannot_write(EIO)},
+        // The reason is the failing write's errno, whichever it is.
+        Case{"sealed_memory_file", output(Out::sealed), 1, "", cannot_write(EPERM)}),
     name);
 
 // Data files that are no regular file, or whose reading fails: the one line
@@ -240,6 +242,45 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"300_mb_line_under_200_mb",
              limited(answers(In::pipe, endless_forty), rlim_t{200} << 20), 0, forty, ""}),
     name);
+
+// Memory that runs out ends the run with its message and status 1. The
+// smallest address space that the whole run of a long answer fits in is
+// found by halving; just below it the program starts, but the answer's
+// memory is not there.
+TEST(OutOfMemory, EndsTheRunWithItsMessageAndStatusOne) {
+  if (const char *cmd = std::getenv("DIFFTHREAD_CMD"); cmd != nullptr && *cmd != '\0') {
+    GTEST_SKIP() << "the streams are arranged for the POSIX program only";
+  }
+#ifdef DIFFTHREAD_ASAN
+  GTEST_SKIP() << "a program built with AddressSanitizer cannot start under an address-space limit";
+#endif
+  if (*DIFFTHREAD_LAUNCHER != '\0') GTEST_SKIP() << "the limit would be the emulator's";
+  e2e::proc::Setup s = answers(In::pipe, {{"40" + std::string(1 << 17, 'x') + "\n\n\n\n\n\n"}});
+  const auto started = [](const Outcome &r) {
+    return !(r.status == 127 && r.out.empty()) && r.fault.empty();
+  };
+  rlim_t low = rlim_t{1} << 20, high = rlim_t{256} << 20;
+  s.address_space = high;
+  ASSERT_EQ(e2e::proc::run(s).out, forty);
+  int short_of_memory = 0;
+  while (high - low > 4096) {
+    s.address_space = (low + high) / 2 / 4096 * 4096;
+    const Outcome r = e2e::proc::run(s);
+    SCOPED_TRACE(testing::Message() << "address space " << s.address_space << " bytes");
+    ASSERT_EQ(r.fault, "");
+    if (r.status == 0 && r.out == forty) {
+      high = s.address_space;
+      continue;
+    }
+    low = s.address_space;
+    if (!started(r)) continue;
+    ++short_of_memory;
+    EXPECT_EQ(r.err, "diffthread: out of memory\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.signal, 0);
+  }
+  EXPECT_GT(short_of_memory, 0);
+}
 
 // The missing-file run on a terminal: the screen's set-up, the message and
 // the bell, by TERM and NO_COLOR.
