@@ -20,8 +20,17 @@ enum class Data {
   none,   // nothing
   fifo,   // a FIFO that nobody writes
   link,   // a symbolic link to the path Setup::file
-  socket  // a Unix-domain socket
+  socket,  // a Unix-domain socket
+  // A symbolic link to the trace pipe of a tracing file system mounted for
+  // the program alone, which stat calls regular but whose reads wait for
+  // trace events. Where no such file system can be mounted (not root, no
+  // kernel support), or tracing is in use, the program is not started and
+  // Outcome::status is `untraced`.
+  trace_pipe
 };
+
+// The status of a run with Data::trace_pipe that could not be arranged.
+constexpr int untraced = 125;
 
 // Where standard input comes from.
 enum class In {

@@ -92,6 +92,9 @@ TEST_P(Streams, EndWithTheReportOrStatusOneAndItsMessage) {
 #endif
   const Outcome r = e2e::proc::run(c.setup);
   ASSERT_EQ(r.fault, "");
+  if (c.setup.data == Data::trace_pipe && r.status == e2e::proc::untraced) {
+    GTEST_SKIP() << "no idle tracing file system can be mounted here";
+  }
   ASSERT_FALSE(r.hung) << "the program did not end";
   EXPECT_EQ(r.signal, c.signal) << strsignal(r.signal);
   EXPECT_EQ(r.status, c.signal == 0 ? c.status : -1);
@@ -188,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
     name);
 
 // Data files that are no regular file, or whose reading fails: the one line
-// that says so, status 1, nothing of a table, and no wait.
+// that says so, status 1, nothing of a table, and no wait beyond the
+// bounded one of a read.
 Setup data(Data kind, std::string link = "") {
   Setup s;
   s.data = kind;
@@ -206,7 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"socket", data(Data::socket), 1, not_regular, ""},
                       // Reads of a process's memory at address 0 fail with EIO.
                       Case{"read_error", data(Data::link, "/proc/self/mem"), 1,
-                           "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n", ""}),
+                           "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n", ""},
+                      // A read that waits for ever, but for the program's bound.
+                      Case{"read_waits", data(Data::trace_pipe), 1,
+                           "FAILED TO READ DATA FILE: VARNOSKE.DAT (Connection timed out)\n", ""}),
     name);
 
 // Answers that fail, come late or never end.
