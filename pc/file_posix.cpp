@@ -57,9 +57,10 @@ std::FILE *waitstream(int fd, std::int32_t waitms) {
   // Non-blocking, so that a read that would wait says so and the wait is
   // poll's, which ends; a regular file's reads are not changed by the flag.
   const int flags = ::fcntl(fd, F_GETFL);
-  auto *w = flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0
-                ? new (std::nothrow) Waiting{fd, waitms}
-                : nullptr;
+  Waiting *w = nullptr;
+  if (flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) {
+    w = new (std::nothrow) Waiting{fd, waitms};
+  }
   if (w == nullptr) {
     (void)::close(fd);
     return nullptr;

@@ -16,10 +16,10 @@ namespace e2e::proc {
 
 // What stands in the scratch directory under the name VARNOSKE.DAT.
 enum class Data {
-  file,   // a file of Setup::file's bytes
-  none,   // nothing
-  fifo,   // a FIFO that nobody writes
-  link,   // a symbolic link to the path Setup::file
+  file,    // a file of Setup::file's bytes
+  none,    // nothing
+  fifo,    // a FIFO that nobody writes
+  link,    // a symbolic link to the path Setup::file
   socket,  // a Unix-domain socket
   // A symbolic link to the trace pipe of a tracing file system mounted for
   // the program alone, which stat calls regular but whose reads wait for

@@ -136,8 +136,7 @@ const Row rows[] = {
     {"equal_pitches_typed", Data::file, table_10_11_12, "\n12\n12\n\n\n\n", 1},
     {"zero_pitch_typed", Data::file, table_10_11_12, "\n\n0\n\n\n\n", 1},
     // Ordered, -2 is the coarse pitch and 0 the fine one: refused too.
-    {"zero_fine_pitch_after_a_negative_coarse", Data::file, table_10_11_12, "\n-2\n0\n\n\n\n",
-     1},
+    {"zero_fine_pitch_after_a_negative_coarse", Data::file, table_10_11_12, "\n-2\n0\n\n\n\n", 1},
     // A pitch of 1 is a pitch like any other.
     {"pitch_of_one_typed", Data::file, table_10_11_12, "\n0.5\n1\n\n\n\n", 0},
 

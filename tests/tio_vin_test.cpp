@@ -269,7 +269,8 @@ TEST(Vin, NonBlockingInputIsWaitedFor) {
 // A signal that interrupts the wait for a non-blocking input is no failure:
 // the answer after it is read.
 TEST(Vin, SignalDuringTheWaitIsNoFailure) {
-  struct sigaction handled {}, old{};
+  struct sigaction handled = {};
+  struct sigaction old = {};
   handled.sa_handler = [](int) {};
   sigemptyset(&handled.sa_mask);
   handled.sa_flags = 0;  // no restart: the wait sees EINTR
