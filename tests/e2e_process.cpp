@@ -124,9 +124,6 @@ std::vector<std::string> environment(const std::vector<std::string> &extra) {
   return env;
 }
 
-// The child's side, between fork and exec: only calls that are safe after
-// a fork in a process that may have threads. Descriptor -1 for `out` leaves
-// descriptor 1 closed.
 // The contents of the file `path`, at most `size` - 1 bytes of them as a
 // C text in `buf`, by calls that are safe after a fork. Returns false when
 // it cannot be read.
@@ -143,6 +140,7 @@ bool slurp(const char *path, char *buf, std::size_t size) {
 // Mounts the tracing file system on "tracefs" in the current directory, in
 // a mount namespace of this process's own, and sees that nothing traces:
 // no tracer, no event, so that the program's reads take nothing from anyone.
+// Returns false when it cannot mount it, or something traces.
 bool mount_idle_tracefs() {
   if (::unshare(CLONE_NEWNS) != 0 ||
       ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -155,6 +153,9 @@ bool mount_idle_tracefs() {
          events[0] == '\0';
 }
 
+// The child's side, between fork and exec: only calls that are safe after
+// a fork in a process that may have threads. Descriptor -1 for `out` leaves
+// descriptor 1 closed.
 [[noreturn]] void start(const char *dir, int in, int out, int err, const Setup &s,
                         char *const argv[], char *const envp[]) {
   if (::chdir(dir) != 0 || ::dup2(in, 0) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
