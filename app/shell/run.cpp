@@ -52,7 +52,9 @@ int run() {
   Console console;
   pc::Opened how = pc::Opened::failed;
   std::FILE *file = pc::openreg(datname, how);
-  if (file == nullptr) return unopened(how, console);
+  if (file == nullptr) {
+    return unopened(how == pc::Opened::special ? Unopened::special : Unopened::failed, console);
+  }
   FileBytes bytes(file);
   FilePieces pieces(bytes);
   const std::uint8_t loaded = rdtab(pieces, console, thtab, nthtab);

@@ -7,14 +7,14 @@
 
 namespace app {
 
-int unopened(pc::Opened how, Dialogue &d) {
-  d.say(how == pc::Opened::special ? specialline() : openline());
+int unopened(Unopened why, Dialogue &d) {
+  d.say(why == Unopened::special ? specialline() : openline());
   d.alarm();
   return 1;
 }
 
 std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab) {
-  const Load end = readtab(data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); });
+  const Load end = loadtab(data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); });
   if (end == Load::overflow) {
     d.say(overflowline());
     d.alarm();
@@ -59,7 +59,7 @@ int converse(const double *tab, std::int16_t n, Dialogue &d) {
 }
 
 int converse(Pieces *data, Dialogue &d) {
-  if (data == nullptr) return unopened(pc::Opened::failed, d);
+  if (data == nullptr) return unopened(Unopened::failed, d);
   double tab[maxtab];
   std::int16_t n = 0;
   if (rdtab(*data, d, tab, n) != 0) return 1;

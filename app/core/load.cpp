@@ -13,11 +13,34 @@ namespace {
 
 constexpr std::size_t maxpiece = 80;  // most characters of text one read delivers
 
+// The unit that a data section's value lines are written in.
+enum class Unit : std::uint8_t { tpi, mm };
+
+// A unit line: a trimmed piece of the data section that begins with
+// `prefix` sets the unit of the value lines after it. The rule is the
+// prefix, not the whole word, since stored files write tpi, tp, mm and
+// mmpitch alike; so a new name must begin no value line or remark that a
+// file may hold ("in" would take the "inf" and "inch" lines).
+struct Unitline {
+  const char *prefix;
+  Unit unit;
+};
+
+constexpr Unitline unitlines[] = {{"tp", Unit::tpi}, {"mm", Unit::mm}};
+
+// The unit line that `piece` is, or null when it is none.
+const Unitline *unitline(const char *piece) {
+  for (const Unitline &u : unitlines) {
+    if (std::strncmp(piece, u.prefix, std::strlen(u.prefix)) == 0) return &u;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
+Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
   bool indata = false;
-  bool mm = false;
+  Unit unit = Unit::tpi;
   long line = 1;   // the line of the file that the next piece comes from
   long named = 0;  // the last line passed over
   // A read is handed maxpiece + 1 bytes, 80 characters and the NUL, and
@@ -45,12 +68,8 @@ Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
     }
     if (!indata) continue;  // outside the data section everything is a remark
     if (std::strstr(piece, "ENDOFDATA") != nullptr) break;
-    if (std::strncmp(piece, "tp", 2) == 0) {
-      mm = false;
-      continue;
-    }
-    if (std::strncmp(piece, "mm", 2) == 0) {
-      mm = true;
+    if (const Unitline *u = unitline(piece)) {
+      unit = u->unit;
       continue;
     }
     if (piece[0] == '\0' || piece[0] == ';') continue;  // empty line or comment
@@ -65,7 +84,7 @@ Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
     } else if (number == 0.0) {
       passover(here, "a pitch of 0");
     } else {
-      const double pitch = mm ? mmconv(number) : number;
+      const double pitch = unit == Unit::mm ? mmconv(number) : number;
       if (pitch == 0.0 || !std::isfinite(pitch)) {
         passover(here, "pitch out of range");
       } else {

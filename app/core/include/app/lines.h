@@ -18,12 +18,38 @@ struct Question {
   const char *units;
 };
 
-constexpr Question ask_epitch{"Desired effective pitch of differential thread", "tpi"};
-constexpr Question ask_coarse{"Pitch of coarse thread", "tpi"};
-constexpr Question ask_fine{"Pitch of fine thread", "tpi"};
-constexpr Question ask_cnut{"Thickness of coarse (fixed) nut", "in"};
-constexpr Question ask_fnut{"Thickness of fine (movable) nut", "in"};
-constexpr Question ask_motion{"Desired motion of movable nut", "in"};
+// The questions, each label written here alone.
+inline constexpr Question ask_epitch{"Desired effective pitch of differential thread", "tpi"};
+inline constexpr Question ask_coarse{"Pitch of coarse thread", "tpi"};
+inline constexpr Question ask_fine{"Pitch of fine thread", "tpi"};
+inline constexpr Question ask_cnut{"Thickness of coarse (fixed) nut", "in"};
+inline constexpr Question ask_fnut{"Thickness of fine (movable) nut", "in"};
+inline constexpr Question ask_motion{"Desired motion of movable nut", "in"};
+
+// The questions in the order the dialogue asks them.
+inline constexpr const Question *questions[] = {&ask_epitch, &ask_coarse, &ask_fine,
+                                                &ask_cnut,   &ask_fnut,   &ask_motion};
+
+// A line of the travel report, "<label> = <value>": the value is the
+// Travel's member `value`, printed with the printf conversion `format`,
+// units included.
+struct Travelrow {
+  const char *label;
+  const char *format;
+  double Travel::*value;
+};
+
+// The travel report, a row a line in the order printed. A new line is a
+// new row here.
+inline constexpr Travelrow travelrows[] = {
+    {"Effective pitch", "%.3lf tpi", &Travel::epitch},
+    {"Motion for one revolution", "%.5lf in", &Travel::rev},
+    {"Total turns to obtain desired motion", "%.3lf", &Travel::turns},
+    {"Minimum length of coarse thread needed", "%.3lf in", &Travel::clen},
+    {"Minimum length of fine thread needed", "%.3lf in", &Travel::flen},
+    {"Maximum distance between nuts", "%.3lf in", &Travel::maxdist},
+    {"Minimum distance between nuts", "%.3lf in", &Travel::mindist},
+};
 
 // "FAILED TO OPEN DATA FILE: VARNOSKE.DAT" and a line end.
 std::string openline();
@@ -64,7 +90,15 @@ std::string directlines(const double *tab, std::int16_t n, double epitch);
 // between blank lines when `m` found none.
 std::string bestlines(const double *tab, const Match &m, double epitch);
 
-// The travel report's seven lines after a blank line.
+// The value of row `r` of the travel report `t` as its line shows it,
+// "110.000 tpi".
+std::string travelvalue(const Travelrow &r, const Travel &t);
+
+// The line of row `r` of `t`, "<label> = <value>" and a line end.
+std::string travelline(const Travelrow &r, const Travel &t);
+
+// The travel report: a blank line, then the line of every row of
+// travelrows.
 std::string travellines(const Travel &t);
 
 // The refusal of a pair without an effective pitch, after a blank line.

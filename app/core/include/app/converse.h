@@ -12,7 +12,6 @@
 
 #include "app/lines.h"
 #include "app/pieces.h"
-#include "pc/file.h"
 
 namespace app {
 
@@ -31,10 +30,15 @@ class Dialogue {
   virtual void alarm() = 0;
 };
 
-// The data file's open failed, for the reason `how` (Opened::special: a
-// FIFO, a device or a socket, refused; any other: missing, unreadable or a
-// directory): says so, sounds the alarm and returns 1.
-int unopened(pc::Opened how, Dialogue &d);
+// Why the data file gives no pieces: the caller opens it, the core does not.
+enum class Unopened : std::uint8_t {
+  failed,  // missing, unreadable or a directory
+  special  // a FIFO, a device or a socket, refused
+};
+
+// The data file's open failed, for the reason `why`: says so, sounds the
+// alarm and returns 1.
+int unopened(Unopened why, Dialogue &d);
 
 // Loads the thread table from the pieces of `data` into `thtab` (room for
 // maxtab values) and `nthtab`: says each value line passed over as it is

@@ -34,8 +34,8 @@ Travel travel(const Pair &p, double epitch, double cnut, double fnut, double mot
   t.epitch = epitch;
   t.rev = (1.0 / pc::Extended(epitch)).to_double();
   t.turns = turns.to_double();
-  t.coarse = (turns / p.coarse + cnut).to_double();
-  t.fine = (turns / p.fine + fnut).to_double();
+  t.clen = (turns / p.coarse + cnut).to_double();
+  t.flen = (turns / p.fine + fnut).to_double();
   t.maxdist = (turns / p.coarse).to_double();
   t.mindist = (turns / p.fine).to_double();
   return t;
