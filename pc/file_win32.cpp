@@ -1,3 +1,4 @@
+#include <io.h>
 #include <sys/stat.h>
 
 #include "pc/file.h"
@@ -18,6 +19,14 @@ std::FILE *openreg(const char *name, Opened &how) {
     return nullptr;
   }
   how = Opened::file;
+  return in;
+}
+
+// No regular file's read waits for an event here, so the stream is an
+// ordinary one and the wait is never needed.
+std::FILE *waitstream(int fd, std::int32_t /*waitms*/) {
+  std::FILE *in = ::_fdopen(fd, "rb");
+  if (in == nullptr) (void)::_close(fd);
   return in;
 }
 

@@ -346,8 +346,9 @@ TEST(Travel, ValuesOfTheReport) {
       {&app::Travel::flen, "2.750 in"},      {&app::Travel::maxdist, "2.750 in"},
       {&app::Travel::mindist, "2.500 in"}};
   for (const auto &[value, text] : shown) {
-    const auto row = std::find_if(std::begin(app::travelrows), std::end(app::travelrows),
-                                  [&](const app::Travelrow &r) { return r.value == value; });
+    const auto row =
+        std::find_if(std::begin(app::travelrows), std::end(app::travelrows),
+                     [member = value](const app::Travelrow &r) { return r.value == member; });
     ASSERT_NE(row, std::end(app::travelrows)) << text;
     EXPECT_EQ(app::travelvalue(*row, t), text);
     EXPECT_EQ(app::travelline(*row, t), std::string(row->label) + " = " + text + "\n");

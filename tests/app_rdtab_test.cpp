@@ -20,6 +20,7 @@
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
+#include "pc/file.h"
 #include "pc_fakes.h"
 
 namespace {
@@ -407,25 +408,47 @@ TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
 }
 
 // A read error, through the console's own dialogue: the line with the
-// reason, flushed, and the alarm; no value of the file is kept.
+// reason, flushed, and the alarm; no value of the file is kept. A read that
+// waits longer than the stream lets it is one: here a pipe whose writer
+// stays but writes no more, read as the data file is, with a wait of 20 ms.
 TEST_F(Shell, ReadErrorSoundsTheAlarm) {
-  fakes::FailingBytes data("STARTOFDATA\n10\n11\n", EIO);
-  app::FilePieces pieces(data);
-  app::Console console;
-  fakes::fresh_machine();
-  double tab[app::maxtab];
-  std::int16_t n = -1;
-  std::uint8_t status = 0;
-  long long before_return = -1;
-  const std::string said = testing_support::capture_stdout([&] {
-    status = app::rdtab(pieces, console, tab, n);
-    before_return = written();
-  });
-  EXPECT_EQ(said, "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n");
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(n, 0);
-  EXPECT_EQ(before_return, static_cast<long long>(said.size()));
-  EXPECT_EQ(fakes::machine().log, fakes::alarm_tone);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  ASSERT_EQ(::write(pipe_fds[1], "STARTOFDATA\n10\n", 15), 15);
+  std::FILE *stalled = pc::waitstream(pipe_fds[0], 20);
+  ASSERT_NE(stalled, nullptr);
+  fakes::FailingBytes failing("STARTOFDATA\n10\n11\n", EIO);
+  app::FileBytes waiting(stalled);
+  const struct {
+    const char *name;
+    app::Bytes &data;
+    std::string said;
+  } cases[] = {
+      {"failing", failing, "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n"},
+      {"no bytes within the wait", waiting,
+       "FAILED TO READ DATA FILE: VARNOSKE.DAT (Connection timed out)\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    app::FilePieces pieces(c.data);
+    app::Console console;
+    fakes::fresh_machine();
+    double tab[app::maxtab];
+    std::int16_t n = -1;
+    std::uint8_t status = 0;
+    long long before_return = -1;
+    const std::string said = testing_support::capture_stdout([&] {
+      status = app::rdtab(pieces, console, tab, n);
+      before_return = written();
+    });
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(before_return, static_cast<long long>(said.size()));
+    EXPECT_EQ(fakes::machine().log, fakes::alarm_tone);
+  }
+  std::fclose(stalled);
+  ::close(pipe_fds[1]);
 }
 
 // A table that loads sounds nothing.

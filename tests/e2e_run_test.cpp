@@ -135,6 +135,10 @@ const Row rows[] = {
     {"one_value_and_a_typed_pair", Data::file, "STARTOFDATA\n10", "\n10\n11\n\n\n\n", 0},
     {"equal_pitches_typed", Data::file, table_10_11_12, "\n12\n12\n\n\n\n", 1},
     {"zero_pitch_typed", Data::file, table_10_11_12, "\n\n0\n\n\n\n", 1},
+    // Ordered, -2 is the coarse pitch and 0 the fine one: refused too.
+    {"zero_fine_pitch_after_a_negative_coarse", Data::file, table_10_11_12, "\n-2\n0\n\n\n\n", 1},
+    // A pitch of 1 is a pitch like any other.
+    {"pitch_of_one_typed", Data::file, table_10_11_12, "\n0.5\n1\n\n\n\n", 0},
 
     // --- Bad data files: what a hand-edited file can hold. Each run must
     // end normally, with status 0 or 1, and say what it did.
@@ -176,6 +180,13 @@ const Row rows[] = {
     // changes nothing.
     {"passed_over_lines_and_four_hundred_values", Data::file,
      "STARTOFDATA\n0\nabc\n1e999\n" + e2e::values(400, "ENDOFDATA\n"), enters, 0},
+
+    // --- Lines of huge values, on both sides of the 128 bytes that most
+    // lines are formatted in: the last value's line is 127 bytes long for
+    // 2e120, 128 for 1e121 and 206 for 1e200, and every line is whole.
+    {"line_of_127_bytes", Data::file, "STARTOFDATA\n2\n2e120\n", enters, 0},
+    {"line_of_128_bytes", Data::file, "STARTOFDATA\n2\n1e121\n", enters, 0},
+    {"lines_of_a_huge_value", Data::file, "STARTOFDATA\n2\n1e200\n", enters, 0},
 
     // --- Numbers beyond the double range either way, in both units: 25.4
     // over an infinite millimetre pitch is 0 tpi, over 1e-308 mm beyond the

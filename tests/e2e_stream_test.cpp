@@ -93,6 +93,9 @@ TEST_P(Streams, EndWithTheReportOrStatusOneAndItsMessage) {
 #endif
   const Outcome r = e2e::proc::run(c.setup);
   ASSERT_EQ(r.fault, "");
+  if (c.setup.data == Data::trace_pipe && r.status == e2e::proc::untraced) {
+    GTEST_SKIP() << "no idle tracing file system can be mounted here";
+  }
   ASSERT_FALSE(r.hung) << "the program did not end";
   EXPECT_EQ(r.signal, c.signal) << strsignal(r.signal);
   EXPECT_EQ(r.status, c.signal == 0 ? c.status : -1);
@@ -192,11 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
              every_default.substr(0, every_default.find("\nEffective pitch")), cannot_write(EFBIG)},
         Case{"unread_nonblocking_pipe", with_data(output(Out::unread), many_bad_lines()), 1, "",
              cannot_write(EAGAIN)},
-        Case{"hung_up_terminal", output(Out::hungup), 1, "", cannot_write(EIO)}),
+        Case{"hung_up_terminal", output(Out::hungup), 1, "", cannot_write(EIO)},
+        // The reason is the failing write's errno, whichever it is.
+        Case{"sealed_memory_file", output(Out::sealed), 1, "", cannot_write(EPERM)}),
     name);
 
 // Data files that are no regular file, or whose reading fails: the one line
-// that says so, status 1, nothing of a table, and no wait.
+// that says so, status 1, nothing of a table, and no wait beyond the
+// bounded one of a read.
 Setup data(Data kind, std::string link = "") {
   Setup s;
   s.data = kind;
@@ -214,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"socket", data(Data::socket), 1, not_regular, ""},
                       // Reads of a process's memory at address 0 fail with EIO.
                       Case{"read_error", data(Data::link, "/proc/self/mem"), 1,
-                           "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n", ""}),
+                           "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n", ""},
+                      // A read that waits for ever, but for the program's bound.
+                      Case{"read_waits", data(Data::trace_pipe), 1,
+                           "FAILED TO READ DATA FILE: VARNOSKE.DAT (Connection timed out)\n", ""}),
     name);
 
 // Answers that fail, come late or never end.
@@ -250,6 +259,45 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"300_mb_line_under_200_mb",
              limited(answers(In::pipe, endless_forty), rlim_t{200} << 20), 0, forty, ""}),
     name);
+
+// Memory that runs out ends the run with its message and status 1. The
+// smallest address space that the whole run of a long answer fits in is
+// found by halving; just below it the program starts, but the answer's
+// memory is not there.
+TEST(OutOfMemory, EndsTheRunWithItsMessageAndStatusOne) {
+  if (const char *cmd = std::getenv("DIFFTHREAD_CMD"); cmd != nullptr && *cmd != '\0') {
+    GTEST_SKIP() << "the streams are arranged for the POSIX program only";
+  }
+#ifdef DIFFTHREAD_ASAN
+  GTEST_SKIP() << "a program built with AddressSanitizer cannot start under an address-space limit";
+#endif
+  if (*DIFFTHREAD_LAUNCHER != '\0') GTEST_SKIP() << "the limit would be the emulator's";
+  e2e::proc::Setup s = answers(In::pipe, {{"40" + std::string(1 << 17, 'x') + "\n\n\n\n\n\n"}});
+  const auto started = [](const Outcome &r) {
+    return !(r.status == 127 && r.out.empty()) && r.fault.empty();
+  };
+  rlim_t low = rlim_t{1} << 20, high = rlim_t{256} << 20;
+  s.address_space = high;
+  ASSERT_EQ(e2e::proc::run(s).out, forty);
+  int short_of_memory = 0;
+  while (high - low > 4096) {
+    s.address_space = (low + high) / 2 / 4096 * 4096;
+    const Outcome r = e2e::proc::run(s);
+    SCOPED_TRACE(testing::Message() << "address space " << s.address_space << " bytes");
+    ASSERT_EQ(r.fault, "");
+    if (r.status == 0 && r.out == forty) {
+      high = s.address_space;
+      continue;
+    }
+    low = s.address_space;
+    if (!started(r)) continue;
+    ++short_of_memory;
+    EXPECT_EQ(r.err, "diffthread: out of memory\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.signal, 0);
+  }
+  EXPECT_GT(short_of_memory, 0);
+}
 
 // The missing-file run on a terminal: the screen's set-up, the message and
 // the bell, by TERM and NO_COLOR.
