@@ -127,10 +127,7 @@ class Ratios {
   // is num / den.
   void add(std::uint32_t num, std::uint32_t den, const Train &t, std::uint32_t sum,
            std::uint32_t order) {
-    const double v = static_cast<double>(num) / static_cast<double>(den);
-    u64 bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    std::size_t at = static_cast<std::size_t>((bits * 0x9e3779b97f4a7c15u) >> 32) & mask_;
+    std::size_t at = place(num, den);
     while (slots_[at] != empty) {
       Ratio &r = list_[slots_[at]];
       if (u64{r.num} * den == u64{num} * r.den) {
@@ -162,15 +159,25 @@ class Ratios {
  private:
   static constexpr std::uint32_t empty = 0xffffffffu;
 
+  // The first slot to look at for num / den: the bits of its double, mixed
+  // through. The low bits of a small fraction's double repeat its binary
+  // period, so that they alone would crowd the fractions into few slots.
+  std::size_t place(std::uint32_t num, std::uint32_t den) const {
+    const double v = static_cast<double>(num) / static_cast<double>(den);
+    u64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits ^= bits >> 33;
+    bits *= 0xff51afd7ed558ccdu;
+    bits ^= bits >> 33;
+    return static_cast<std::size_t>(bits) & mask_;
+  }
+
   // Twice the slots, every ratio placed again.
   void grow() {
     slots_.assign(2 * slots_.size(), empty);
     mask_ = slots_.size() - 1;
     for (std::size_t k = 0; k < list_.size(); ++k) {
-      const double v = static_cast<double>(list_[k].num) / static_cast<double>(list_[k].den);
-      u64 bits = 0;
-      std::memcpy(&bits, &v, sizeof bits);
-      std::size_t at = static_cast<std::size_t>((bits * 0x9e3779b97f4a7c15u) >> 32) & mask_;
+      std::size_t at = place(list_[k].num, list_[k].den);
       while (slots_[at] != empty) at = (at + 1) & mask_;
       slots_[at] = static_cast<std::uint32_t>(k);
     }
