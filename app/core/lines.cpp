@@ -45,6 +45,10 @@ std::string passline(const Passover &p) {
   return format("Line %ld of %s passed over: %s\n", p.line, datname, p.why);
 }
 
+std::string passmoreline(long more) {
+  return format("\xe2\x80\xa6 and %ld more %s passed over\n", more, more == 1 ? "line" : "lines");
+}
+
 std::string overflowline() {
   return format("More than maximum (%d) data items in data file\n", maxtab);
 }

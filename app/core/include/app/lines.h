@@ -65,6 +65,11 @@ std::string failline(int err);
 // "Line 12 of VARNOSKE.DAT passed over: no number" and a line end.
 std::string passline(const Passover &p);
 
+// "â¦ and 523288 more lines passed over" and a line end (UTF-8): stands for
+// the `more` lines passed over after those listed, where a list is kept
+// short ("line" for one).
+std::string passmoreline(long more);
+
 // "More than maximum (400) data items in data file" and a line end.
 std::string overflowline();
 
