@@ -104,7 +104,7 @@ function argBytes(value, what) {
     throw new TypeError(`diffthread.transcript: ${what} is ${value}, not a string or a Uint8Array`);
   }
   if (ArrayBuffer.isView(value)) {
-    throw new TypeError(`diffthread.transcript: ${what} is a ${value.constructor.name}, not a Uint8Array`);
+    throw new TypeError(`diffthread.transcript: ${what} is a typed array of another kind (${value.constructor.name}), not a Uint8Array`);
   }
   let text;
   try {

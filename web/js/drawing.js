@@ -12,6 +12,31 @@ function el(name, attrs, ...children) {
   return node;
 }
 
+// The attributes that place the drawing's parts.
+const placing = ['x', 'y', 'width', 'height', 'x1', 'y1', 'x2', 'y2', 'd'];
+
+// Whether every coordinate of `svg` is a finite number within twice the
+// drawing's width of its origin: finite lengths far apart in size (a nut
+// of 1e-310 in, a motion of 1e308 in) scale to NaN or to no place at all.
+function placeable(svg, W) {
+  for (const e of svg.querySelectorAll('*')) {
+    for (const name of placing) {
+      const value = e.getAttribute(name);
+      if (value === null) continue;
+      const numbers = value.replace(/[MLz]/g, ' ').trim().split(/[\s,]+/).filter((t) => t !== '');
+      if (!numbers.every((t) => Math.abs(Number(t)) <= 2 * W)) return false;
+    }
+  }
+  return true;
+}
+
+function note(why) {
+  const p = document.createElement('p');
+  p.className = 'note';
+  p.textContent = `No drawing for these values: ${why}.`;
+  return p;
+}
+
 // The drawing's nodes for a report (dt_compute's `report`): the SVG, a
 // note when the values cannot be drawn, nothing without a report.
 export function drawing(r) {
@@ -19,10 +44,7 @@ export function drawing(r) {
   if (!r.present) return [];
   if (!need.every((k) => Number.isFinite(r[k])) || r.cnut < 0 || r.fnut < 0 ||
       r.mindist < 0 || r.maxdist < r.mindist || r.clen <= 0 || r.flen <= 0 || r.coarse <= 0 || r.fine <= 0) {
-    const note = document.createElement('p');
-    note.className = 'note';
-    note.textContent = 'No drawing for these values: lengths that are not finite and positive.';
-    return [note];
+    return [note('lengths that are not finite and positive')];
   }
   const W = 560, margin = 24;
   const span = r.maxdist + r.clen + r.flen;
@@ -82,5 +104,5 @@ export function drawing(r) {
       el('marker', { id: 'arrow', viewBox: '0 0 10 10', refX: 10, refY: 5, markerWidth: 7, markerHeight: 7, orient: 'auto-start-reverse' },
         el('path', { d: 'M0 0 L10 5 L0 10 z', fill: ink }))),
     g);
-  return [svg];
+  return placeable(svg, W) ? [svg] : [note('lengths too far apart in size to draw to scale')];
 }

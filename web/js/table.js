@@ -5,8 +5,13 @@ import { beyondLatin1, crlf, decode, encode, fromBase64 } from './bytes.js';
 import { keep, keepBytes, remembered } from './tablestore.js';
 
 const $ = (id) => document.getElementById(id);
-const previewSize = 256 * 1024; // characters of a large file shown in the editor
+const previewSize = 256 * 1024; // characters of the largest text the editor edits
 const previewLines = 10000;     // lines of it
+// The part of such a file that the editor shows: a text box lays out a
+// long text slowly (10,000 lines take a fifth of a second), and this one is
+// only looked at.
+const partSize = 32 * 1024;
+const partLines = 1000;
 
 // The table's bytes, the file's encoding, which turns the editor's text
 // back into bytes, and that text (null for a file too large to decode
@@ -20,6 +25,15 @@ let changes = 0;
 export const bytes = () => table.bytes;
 
 const exampleBytes = () => fromBase64($('example').textContent);
+
+function partOf(text) {
+  let end = Math.min(text.length, partSize);
+  let lines = 0;
+  for (let at = text.indexOf('\n'); at >= 0 && at < end; at = text.indexOf('\n', at + 1)) {
+    if (++lines === partLines) end = at + 1;
+  }
+  return text.slice(0, end);
+}
 
 // Says, before a save, that a Latin-1 file's text no longer fits in it.
 function encodingNote(text) {
@@ -38,7 +52,7 @@ function encodingNote(text) {
 export function setTable(data, keeping, as = null) {
   ++changes;
   const whole = data.length <= 4 * previewSize;
-  const shown = as || decode(whole ? data : data.subarray(0, 4 * previewSize), !whole);
+  const shown = as || decode(whole ? data : data.subarray(0, 4 * partSize), !whole);
   table.bytes = data;
   table.encoding = shown.encoding;
   table.text = whole ? shown.text : null;
@@ -50,7 +64,7 @@ export function setTable(data, keeping, as = null) {
   }
   const large = !whole || shown.text.length > previewSize || cut >= 0;
   editor.readOnly = large;
-  editor.value = large ? shown.text.slice(0, Math.min(cut >= 0 ? cut : previewSize, previewSize)) : shown.text;
+  editor.value = large ? partOf(shown.text) : shown.text;
   $('editor-note').textContent = large ?
     `This file is too large to edit here (${data.length} bytes): its beginning is shown, read-only; ` +
     'the table is read from the whole file. Open another file or reset to edit again.' : '';
