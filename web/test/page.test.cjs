@@ -62,7 +62,8 @@ async function open(width = 1280, height = 800) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   page.on('request', (r) => {
-    if (r.url() !== pageUrl) foreign.push(r.url());
+    // The worker that reads a large table comes from the page itself.
+    if (r.url() !== pageUrl && !r.url().startsWith('blob:')) foreign.push(r.url());
   });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {

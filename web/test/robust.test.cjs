@@ -66,7 +66,8 @@ function shown(page) {
     return {
       count: $('count').textContent,
       passed: $('passed').textContent === '' ? [] : $('passed').textContent.split('\n'),
-      results: !$('results').hidden,
+      results: getComputedStyle($('results')).display !== 'none',
+      loading: getComputedStyle($('loading')).display !== 'none',
       best: $('best').textContent,
       report: $('report').textContent,
       drawing: $('drawing').childNodes.length,
@@ -112,7 +113,7 @@ async function upload(page, file) {
   await loaded(page, n);
 }
 
-test('a 20 MB table of lines passed over loads in seconds, off the page\'s thread, within 200 MB', async () => {
+test('a 20 MB table loads in seconds, off the page\'s thread, in less than 200 MB more', async () => {
   const page = await open();
   // Long tasks on the page's thread while the table loads.
   await page.evaluate(() => {
@@ -148,16 +149,20 @@ test('a 20 MB table of lines passed over loads in seconds, off the page\'s threa
     const baseline = rendererMemory();
     let peak = baseline;
     const sampler = setInterval(() => { peak = Math.max(peak, rendererMemory()); }, 25);
-    const n = await loads(page);
-    const start = Date.now();
-    await page.evaluate(() => { window.diffthread.setTable(window.big); window.big = null; });
-    // The page answers while the table loads.
-    const answered = Date.now();
-    assert.equal(await page.evaluate(() => document.getElementById('results').hidden), true, c.name);
-    const answer = Date.now() - answered;
-    await loaded(page, n);
-    const seconds = (Date.now() - start) / 1000;
-    clearInterval(sampler);
+    let answer, seconds;
+    try {
+      const n = await loads(page);
+      const start = Date.now();
+      await page.evaluate(() => { window.diffthread.setTable(window.big); window.big = null; });
+      // The page answers while the table loads, and shows no results yet.
+      const answered = Date.now();
+      assert.equal((await shown(page)).results, false, c.name);
+      answer = Date.now() - answered;
+      await loaded(page, n);
+      seconds = (Date.now() - start) / 1000;
+    } finally {
+      clearInterval(sampler);
+    }
     const got = await shown(page);
     const figures = await page.evaluate(() => ({ longest: window.longest, progress: window.progress }));
     console.log(`# ${c.name}, 20 MB: ${seconds.toFixed(2)} s, renderers ${(baseline / 1e6).toFixed(0)} MB at rest, ` +
@@ -186,14 +191,14 @@ test('a load can be stopped, and a later table wins over an earlier one still lo
   await page.evaluate(() => { window.big = new TextEncoder().encode(`STARTOFDATA\n5\n6\n${'x\n'.repeat(10 << 20)}`); });
   // Stopped: no table, no results, and the page says so.
   await page.evaluate(() => window.diffthread.setTable(window.big));
-  await page.waitForFunction(() => !document.getElementById('loading').hidden);
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).display !== 'none');
   await page.click('#cancel');
   let got = await shown(page);
   assert.equal(got.results, false);
   assert.equal(got.count, '');
   assert.equal(got.best, '');
   assert.match(got.failure, /^Reading stopped/);
-  assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), true);
+  assert.equal(got.loading, false);
   // A small table set while the large one loads is the one shown, then
   // and after the large one would have finished.
   const n = await loads(page);
