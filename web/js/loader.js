@@ -64,27 +64,44 @@ export function load(bytes, show) {
     current = true;
     show(r);
   };
-  if (bytes.length <= inPage && bridge.alive()) {
+  const here = () => {
     try {
       shown(bridge.load(bytes));
     } catch (error) {
       failed(error);
     }
+  };
+  if (bytes.length <= inPage && bridge.alive()) {
+    here();
     return;
   }
   current = false;
   clearResults();
-  if (bytes.length <= inPage) {
+  // On the page's thread once the calculator runs again, or where the
+  // browser starts no worker.
+  const later = () => {
+    stop();
     bridge.running().then(() => {
-      if (mine === latest) load(bytes, show);
+      if (mine === latest) here();
     }, failed);
+  };
+  if (bytes.length <= inPage) {
+    later();
     return;
   }
   progress(0, bytes.length);
-  const w = tableWorker($('calculator').textContent);
+  let w;
+  try {
+    w = tableWorker($('calculator').textContent);
+  } catch (error) {
+    later();
+    return;
+  }
   worker = w;
+  let heard = false; // the worker has said something
   w.onmessage = ({ data }) => {
     if (w !== worker) return;
+    heard = true;
     if ('progress' in data) {
       progress(data.progress, data.total);
       return;
@@ -107,7 +124,12 @@ export function load(bytes, show) {
   };
   w.onerror = (event) => {
     event.preventDefault();
-    if (w === worker) failed(event.message || 'its worker stopped');
+    if (w !== worker) return;
+    if (heard) {
+      failed(event.message || 'its worker stopped');
+    } else {
+      later();
+    }
   };
   const copy = bytes.slice();
   w.postMessage(copy.buffer, [copy.buffer]);

@@ -260,6 +260,21 @@ test('a failure of the calculator clears the results and says so, and the next t
   await page.close();
 });
 
+test('where the browser starts no worker, a large table loads on the page\'s thread', async () => {
+  const page = await open();
+  const n = await loads(page);
+  await page.evaluate(() => {
+    window.Worker = function () { throw new DOMException('no workers here', 'SecurityError'); };
+    window.diffthread.setTable(`STARTOFDATA\n5\n6\n${'x\n'.repeat(1 << 20)}`);
+  });
+  await loaded(page, n);
+  const got = await shown(page);
+  assert.equal(got.failure, '');
+  assert.equal(got.count, 'Number of data items read = 2');
+  assert.equal(got.passed[1000], `\u2026 and ${(1 << 20) - 1000} more lines passed over`);
+  await page.close();
+});
+
 test('a table too large to keep is not kept, and no older one comes back', async () => {
   const page = await open();
   await upload(page, scratch('STARTOFDATA\n8\n9\n'));
