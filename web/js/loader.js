@@ -10,6 +10,8 @@ import { tableWorker } from './tableworker.js';
 const $ = (id) => document.getElementById(id);
 // Bytes of a table loaded on the page's own thread, in a few milliseconds.
 export const inPage = 1 << 20;
+// Bytes of a large table sent to the worker at a time.
+const sendSize = 4 << 20;
 
 let latest = 0;      // tables asked for so far
 let worker = null;   // the worker reading the latest table
@@ -102,6 +104,10 @@ export function load(bytes, show) {
   w.onmessage = ({ data }) => {
     if (w !== worker) return;
     heard = true;
+    if ('next' in data) {
+      send(data.next);
+      return;
+    }
     if ('progress' in data) {
       progress(data.progress, data.total);
       return;
@@ -131,8 +137,12 @@ export function load(bytes, show) {
       later();
     }
   };
-  const copy = bytes.slice();
-  w.postMessage(copy.buffer, [copy.buffer]);
+  // The bytes go over in pieces, each copied once the worker asks for it.
+  const send = (at) => {
+    const piece = bytes.slice(at, at + sendSize);
+    w.postMessage(piece.buffer, [piece.buffer]);
+  };
+  w.postMessage({ size: bytes.length });
 }
 
 export function start() {

@@ -6,25 +6,44 @@
 
 export function workerMain() {
   'use strict';
-  const started = createDiffthread({
+  // The table comes as its size, then in pieces, each asked for when the
+  // one before is in the heap: the heap holds the only whole copy here.
+  let chain = createDiffthread({
     loadProgress: (done, total) => self.postMessage({ progress: done, total }),
   });
-  self.onmessage = (event) => {
-    started.then((mod) => {
-      let bytes = new Uint8Array(event.data);
-      const size = bytes.length;
-      const p = mod._malloc(size + 1);
+  let p = 0;
+  let size = 0;
+  let at = 0;
+  const take = (mod, data) => {
+    if (typeof data.size === 'number') {
+      size = data.size;
+      p = mod._malloc(size + 1);
       if (p === 0) throw new RangeError(`out of memory for a table of ${size} bytes`);
-      mod.HEAPU8.set(bytes, p);
       mod.HEAPU8[p + size] = 0;
-      bytes = null; // the heap holds the only copy the load needs
-      const json = mod.UTF8ToString(mod._dt_load(p, size));
-      mod._free(p);
-      const n = JSON.parse(json).n;
-      const at = mod._dt_tab() / 8;
-      const values = mod.HEAPF64.slice(at, at + n);
-      self.postMessage({ json, values }, [values.buffer]);
-    }).catch((error) => self.postMessage({ error: String(error) }));
+    } else {
+      mod.HEAPU8.set(new Uint8Array(data), p + at);
+      at += data.byteLength;
+    }
+    if (at < size) {
+      self.postMessage({ next: at });
+      return;
+    }
+    const json = mod.UTF8ToString(mod._dt_load(p, size));
+    mod._free(p);
+    const n = JSON.parse(json).n;
+    const tab = mod._dt_tab() / 8;
+    const values = mod.HEAPF64.slice(tab, tab + n);
+    self.postMessage({ json, values }, [values.buffer]);
+  };
+  self.onmessage = (event) => {
+    chain = chain.then((mod) => {
+      take(mod, event.data);
+      return mod;
+    });
+    chain.catch((error) => {
+      self.postMessage({ error: String(error) });
+      self.onmessage = null;
+    });
   };
 }
 
