@@ -1,5 +1,6 @@
 #include "app/converse.h"
 
+#include "app/answer.h"
 #include "app/load.h"
 #include "app/report.h"
 #include "app/search.h"
@@ -68,8 +69,9 @@ int converse(Pieces *data, Dialogue &d) {
 
 bool TextDialogue::ask(const Question &q, double def, double &value) {
   output_ += prompt(q, def);
-  value = def;
-  if (next_ < answers_.size()) (void)answer(answers_[next_].c_str(), value);
+  const Answer a = answer(next_ < answers_.size() ? answers_[next_].c_str() : "", q.measure, def);
+  value = a.value;
+  if (!a.note.empty()) output_ += a.note + "\n";
   ++next_;
   return true;
 }

@@ -6,24 +6,28 @@
 #include <cstdint>
 #include <string>
 
+#include "app/answer.h"
 #include "app/load.h"
 #include "app/report.h"
 #include "app/search.h"
 
 namespace app {
 
-// A question of the dialogue: its label and its units.
+// A question of the dialogue: its label, its units and what it measures,
+// which says the units its answers may name.
 struct Question {
   const char *label;
   const char *units;
+  Measure measure;
 };
 
-constexpr Question ask_epitch{"Desired effective pitch of differential thread", "tpi"};
-constexpr Question ask_coarse{"Pitch of coarse thread", "tpi"};
-constexpr Question ask_fine{"Pitch of fine thread", "tpi"};
-constexpr Question ask_cnut{"Thickness of coarse (fixed) nut", "in"};
-constexpr Question ask_fnut{"Thickness of fine (movable) nut", "in"};
-constexpr Question ask_motion{"Desired motion of movable nut", "in"};
+constexpr Question ask_epitch{"Desired effective pitch of differential thread", "tpi",
+                              Measure::turn};
+constexpr Question ask_coarse{"Pitch of coarse thread", "tpi", Measure::thread};
+constexpr Question ask_fine{"Pitch of fine thread", "tpi", Measure::thread};
+constexpr Question ask_cnut{"Thickness of coarse (fixed) nut", "in", Measure::length};
+constexpr Question ask_fnut{"Thickness of fine (movable) nut", "in", Measure::length};
+constexpr Question ask_motion{"Desired motion of movable nut", "in", Measure::length};
 
 // "FAILED TO OPEN DATA FILE: VARNOSKE.DAT" and a line end.
 std::string openline();

@@ -1,7 +1,6 @@
 #include "app/report.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 #include "app/pitch.h"
@@ -39,14 +38,6 @@ Travel travel(const Pair &p, double epitch, double cnut, double fnut, double mot
   t.maxdist = (turns / p.coarse).to_double();
   t.mindist = (turns / p.fine).to_double();
   return t;
-}
-
-bool answer(const char *line, double &value) {
-  char *end = nullptr;
-  const double v = std::strtod(line, &end);
-  if (end == line) return false;
-  value = v;
-  return true;
 }
 
 }  // namespace app

@@ -53,12 +53,6 @@ struct Travel {
 // rounds once. No range check: NaN and infinities go where they lead.
 Travel travel(const Pair &p, double epitch, double cnut, double fnut, double motion);
 
-// Reads an answer as the console does: the number that strtod finds at the
-// start of `line` (after blanks and tabs; "inf", "nan" and hexadecimal
-// included) goes into `value` and true is returned; a line without one
-// leaves `value` alone and returns false, and the default is used.
-bool answer(const char *line, double &value);
-
 }  // namespace app
 
 #endif  // APP_REPORT_H

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/answer.h"
 #include "app/converse.h"
 #include "app/lines.h"
 #include "app/load.h"
@@ -154,8 +155,8 @@ TEST(Lines, FixedTexts) {
             "DIFFERENTIAL THREAD CALCULATIONS\n\n\nNumber of data items read = 400\n\n");
 }
 
-// Every default through tio's own question: the bracket text is vin's, and
-// the answer is read as vin reads it.
+// Every default through tio's own question: the bracket text is vin's and
+// vline's, and an answer read as it is written gives vin's number.
 TEST(Lines, QuestionsAsVinAsksThem) {
   const double defaults[] = {
       100,    0.375,         0,   -0.0,     1001,      7e9,  16.933333333333334,
@@ -170,8 +171,14 @@ TEST(Lines, QuestionsAsVinAsksThem) {
       const std::string said = testing_support::capture_stdout(
           [&] { tio::vin(app::ask_coarse.label, &got, "lf", def, app::ask_coarse.units); });
       EXPECT_EQ(app::prompt(app::ask_coarse, def), said);
-      double want = def;
-      (void)app::answer(line, want);
+      testing_support::feed_stdin(std::string(line) + "\n");
+      std::string back;
+      EXPECT_EQ(app::prompt(app::ask_coarse, def), testing_support::capture_stdout([&] {
+                  back = tio::vline(app::ask_coarse.label, "lf", def, app::ask_coarse.units);
+                }));
+      const app::Answer a = app::answer(back.c_str(), app::ask_coarse.measure, def);
+      if (a.how != app::Reading::plain && a.how != app::Reading::none) continue;
+      const double want = a.value;
       if (std::isnan(want)) {
         EXPECT_TRUE(std::isnan(got));
       } else {

@@ -206,9 +206,9 @@ const Row rows[] = {
     {"inside_the_last_answer", Data::file, table_10_11_12, "60\n11\n10\n0.5\n0.125\n1", 0},
 
     // --- Odd answers. They are read as scanf reads a double: "nan", "inf"
-    // and "1e999" (infinity) are numbers, a comma or a letter ends one,
-    // leading tabs and blanks are skipped, and a line without a number keeps
-    // the default.
+    // and "1e999" (infinity) are numbers, a letter ends one, leading tabs
+    // and blanks are skipped, and a line without a number keeps the
+    // default.
     // No pair's error is below 1e6 from a desired pitch of NaN or infinity.
     {"nan_desired", Data::file, table_10_11_12, "nan\n10\n11\n\n\n\n", 0},
     {"inf_desired", Data::file, table_10_11_12, "inf\n\n\n\n\n\n", 1},
@@ -220,7 +220,7 @@ const Row rows[] = {
     // Answers from a file with DOS line ends: the carriage return ends the
     // number, or is a line without one.
     {"carriage_returns", Data::file, table_10_11_12, "60\r\n11\r\n\r\n\r\n\r\n\r\n", 0},
-    // The comma of a grouped default ends a typed number: 1 tpi.
+    // A decimal comma: 1.5 tpi, and a line that says so.
     {"comma_inside_a_number", Data::file, table_10_11_12, "1,5\n\n\n\n\n\n", 0},
     // A NaN pitch gives no effective pitch: refused, not a report of "nan"
     // with status 0.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/answer.h"
 #include "app/lines.h"
 #include "app/load.h"
 #include "app/pitch.h"
@@ -119,12 +120,13 @@ std::string fixed3(double v) {
 // typed, which the page marks.
 void field(Json &j, const char *name, const app::Question &q, const char *text, double def,
            double &value) {
-  value = def;
   bool blank = true;
   for (const char *p = text; *p != '\0'; ++p) {
     if (*p != ' ' && *p != '\t') blank = false;
   }
-  const bool number = app::answer(text, value);
+  const app::Answer a = app::answer(text, q.measure, def);
+  value = a.value;
+  const bool number = a.how == app::Reading::plain || a.how == app::Reading::read;
   j.key(name).open('{');
   j.key("shown").str(app::shown(q, def));
   j.key("nonumber").boolean(!number && !blank);
