@@ -55,6 +55,10 @@ int converse(const double *tab, std::int16_t n, Dialogue &d) {
     d.say(refusalline());
     return 1;
   }
+  if (cnut < 0 || fnut < 0) {
+    d.say(nutline());
+    return 1;
+  }
   d.say(travellines(travel(pair, e, cnut, fnut, motion)));
   return 0;
 }

@@ -50,8 +50,8 @@ std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthta
 // ascending: the banner, the desired pitch, the direct-cut lines, the best
 // pair, the pair and the nut data (the best pair offered as defaults), and
 // the travel report. Returns 0 after the travel report; 1 after the refusal
-// of a pair without an effective pitch, and at once, saying nothing more,
-// when an ask ends the run.
+// of a pair without an effective pitch or of a negative nut thickness, and
+// at once, saying nothing more, when an ask ends the run.
 int converse(const double *tab, std::int16_t n, Dialogue &d);
 
 // The whole run on the data file's pieces (`data` null when the file

@@ -102,4 +102,8 @@ std::string refusalline() {
   return "\nThe coarse and fine pitch must be different and non-zero.\n";
 }
 
+std::string nutline() {
+  return "\nThe thickness of a nut cannot be negative.\n";
+}
+
 }  // namespace app

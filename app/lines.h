@@ -74,6 +74,9 @@ std::string travellines(const Travel &t);
 // The refusal of a pair without an effective pitch, after a blank line.
 std::string refusalline();
 
+// The refusal of a negative nut thickness, after a blank line.
+std::string nutline();
+
 }  // namespace app
 
 #endif  // APP_LINES_H

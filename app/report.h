@@ -50,7 +50,10 @@ struct Travel {
 // The travel report for the ordered pair `p` of effective pitch `epitch`,
 // nuts `cnut` and `fnut` thick and a motion `motion`. Each length forms the
 // turns anew in extended, unrounded, divides and adds in extended and
-// rounds once. No range check: NaN and infinities go where they lead.
+// rounds once. The turns keep the sign of the motion; the lengths and
+// distances take the size of the travel, so a negative motion only turns
+// the screw the other way. No range check: NaN and infinities go where they
+// lead.
 Travel travel(const Pair &p, double epitch, double cnut, double fnut, double motion);
 
 }  // namespace app

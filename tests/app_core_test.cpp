@@ -150,6 +150,7 @@ TEST(Lines, FixedTexts) {
   EXPECT_EQ(app::passline({100002, "a pitch of 0"}),
             "Line 100002 of VARNOSKE.DAT passed over: a pitch of 0\n");
   EXPECT_EQ(app::refusalline(), "\nThe coarse and fine pitch must be different and non-zero.\n");
+  EXPECT_EQ(app::nutline(), "\nThe thickness of a nut cannot be negative.\n");
   EXPECT_EQ(app::lastline(16.933333333333334), "16.9333\n");
   EXPECT_EQ(app::banner(400),
             "DIFFERENTIAL THREAD CALCULATIONS\n\n\nNumber of data items read = 400\n\n");
@@ -335,6 +336,29 @@ TEST(Converse, AskThatEndsTheRunEndsIt) {
   }
 }
 
+// A nut of negative thickness is refused after the last question; -0 is a
+// thickness of 0.
+TEST(Converse, NegativeNutRefused) {
+  const double tab[] = {10, 11, 12};
+  const struct {
+    std::vector<std::string> answers;
+    int status;
+  } rows[] = {
+      {{"", "", "", "-0.375"}, 1},
+      {{"", "", "", "", "-1/4"}, 1},
+      {{"", "", "", "-0", "0"}, 0},
+  };
+  for (const auto &r : rows) {
+    app::TextDialogue d(r.answers);
+    EXPECT_EQ(app::converse(tab, 3, d), r.status);
+    const std::string &out = d.output();
+    const std::string nut = app::nutline();
+    EXPECT_EQ(out.size() >= nut.size() && out.compare(out.size() - nut.size(), nut.size(), nut) == 0,
+              r.status == 1)
+        << out;
+  }
+}
+
 // The report's values are those of its printed lines, and the drawing's
 // lengths fit together: each thread is its nut plus the travel on it.
 TEST(Travel, ValuesOfTheReport) {
@@ -355,6 +379,18 @@ TEST(Travel, ValuesOfTheReport) {
   EXPECT_EQ(t.coarse, t.maxdist + 0.375);
   EXPECT_EQ(t.fine, t.mindist + 0.25);
   EXPECT_EQ(t.maxdist - t.mindist, 0.25);
+
+  // A negative motion turns the screw the other way: the same lengths.
+  const app::Travel back = app::travel(p, e, 0.375, 0.25, -0.25);
+  EXPECT_EQ(back.turns, -t.turns);
+  EXPECT_EQ(app::travellines(back),
+            "\nEffective pitch = 110.000 tpi\n"
+            "Motion for one revolution = 0.00909 in\n"
+            "Total turns to obtain desired motion = -27.500\n"
+            "Minimum length of coarse thread needed = 3.125 in\n"
+            "Minimum length of fine thread needed = 2.750 in\n"
+            "Maximum distance between nuts = 2.750 in\n"
+            "Minimum distance between nuts = 2.500 in\n");
 
   const app::Pair refused[] = {{12, 12}, {0, 11}, {-0.0, 11}, {NAN, 11}, {INFINITY, -INFINITY}};
   for (const app::Pair &r : refused) {
