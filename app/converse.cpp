@@ -14,8 +14,12 @@ int unopened(pc::Opened how, Dialogue &d) {
   return 1;
 }
 
-std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab) {
-  const Load end = readtab(data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); });
+std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab,
+                   Marker *marker) {
+  bool started = false;
+  const Load end = readtab(
+      data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); }, &started);
+  if (marker != nullptr) *marker = started ? Marker::found : Marker::missing;
   if (end == Load::overflow) {
     d.say(overflowline());
     d.alarm();
@@ -33,8 +37,9 @@ std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthta
   return 0;
 }
 
-int converse(const double *tab, std::int16_t n, Dialogue &d) {
+int converse(const double *tab, std::int16_t n, Dialogue &d, Marker marker) {
   d.say(banner(n));
+  if (marker == Marker::missing) d.say(markerline());
   double epitch = 0;
   if (!d.ask(ask_epitch, default_epitch, epitch)) return 1;
   d.say(directlines(tab, n, epitch));
@@ -67,8 +72,9 @@ int converse(Pieces *data, Dialogue &d) {
   if (data == nullptr) return unopened(pc::Opened::failed, d);
   double tab[maxtab];
   std::int16_t n = 0;
-  if (rdtab(*data, d, tab, n) != 0) return 1;
-  return converse(tab, n, d);
+  Marker marker = Marker::found;
+  if (rdtab(*data, d, tab, n, &marker) != 0) return 1;
+  return converse(tab, n, d, marker);
 }
 
 bool TextDialogue::ask(const Question &q, double def, double &value) {

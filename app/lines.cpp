@@ -42,7 +42,13 @@ std::string failline(int err) {
 }
 
 std::string passline(const Passover &p) {
-  return format("Line %ld of %s passed over: %s\n", p.line, datname, p.why);
+  const std::string why = p.write.empty() ? p.why : std::string(p.why) + ", write " + p.write;
+  return format("Line %ld of %s passed over: %s\n", p.line, datname, why.c_str());
+}
+
+std::string markerline() {
+  return format("No line of %s holds STARTOFDATA: put that line before the first value.\n\n",
+                datname);
 }
 
 std::string overflowline() {

@@ -40,8 +40,13 @@ std::string specialline();
 // reason strerror's text for the errno `err`.
 std::string failline(int err);
 
-// "Line 12 of VARNOSKE.DAT passed over: no number" and a line end.
+// "Line 12 of VARNOSKE.DAT passed over: no number" and a line end; with
+// ", write 1.25" after the reason where the line says how it is written.
 std::string passline(const Passover &p);
+
+// "No line of VARNOSKE.DAT holds STARTOFDATA: ..." and a blank line, said
+// after the banner of a file without a start marker line.
+std::string markerline();
 
 // "More than maximum (400) data items in data file" and a line end.
 std::string overflowline();

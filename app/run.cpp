@@ -59,9 +59,10 @@ int run() {
   if (file == nullptr) return unopened(how, console);
   FileBytes bytes(file);
   FilePieces pieces(bytes);
-  const std::uint8_t loaded = rdtab(pieces, console, thtab, nthtab);
+  Marker marker = Marker::found;
+  const std::uint8_t loaded = rdtab(pieces, console, thtab, nthtab, &marker);
   (void)std::fclose(file);  // open only while the table is read
-  return loaded != 0 ? 1 : converse(thtab, nthtab, console);
+  return loaded != 0 ? 1 : converse(thtab, nthtab, console, marker);
 }
 
 }  // namespace app

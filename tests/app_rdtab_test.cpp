@@ -80,10 +80,21 @@ TEST(Readtab, ValueLinesInTpiMode) {
       {"deeply indented", start + std::string(60, ' ') + "12\n", {12.0}},
       {"no number", start + "abc\n", {}, "Line 2 of VARNOSKE.DAT passed over: no number\n"},
       {"upper-case units are values",
-       start + "TPI\nMM\n",
+       start + "TPI\nMM\nTp\nmM\n",
        {},
-       "Line 2 of VARNOSKE.DAT passed over: no number\n"
-       "Line 3 of VARNOSKE.DAT passed over: no number\n"},
+       "Line 2 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
+       "Line 3 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
+       "Line 4 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
+       "Line 5 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"},
+      // A decimal comma is never read as the whole part before it; the
+      // line after it still loads.
+      {"decimal commas",
+       start + "1,25\n0,5 ; fine\n-1,5\n1.5,3\n1,x\n12\n",
+       {1.0, 12.0},
+       "Line 2 of VARNOSKE.DAT passed over: decimal comma, write 1.25\n"
+       "Line 3 of VARNOSKE.DAT passed over: decimal comma, write 0.5\n"
+       "Line 4 of VARNOSKE.DAT passed over: decimal comma, write -1.5\n"
+       "Line 5 of VARNOSKE.DAT passed over: decimal comma\n"},
       {"zero",
        start + "0\n-0.0\n0x10\n",
        {},

@@ -129,7 +129,12 @@ const Row rows[] = {
     {"lines_passed_over", Data::file,
      "STARTOFDATA\nTPI\n10\n0\n11\n1e999\nmm\n0\n1e999\ntpi\nabc ; remark\n12\nENDOFDATA\n", enters,
      0},
-    // No start marker: nothing loaded, no echo line, no pair, 0 offered.
+    // Decimal commas are passed over, never read as their whole part; the
+    // other lines load as before.
+    {"decimal_commas_in_the_file", Data::file,
+     "STARTOFDATA\n10\n12\nmm\n1,25\n1,5\n0,5 ; fine\n1,75\nENDOFDATA\n", enters, 0},
+    // No start marker: nothing loaded, no echo line, no pair, 0 offered,
+    // and a line after the count says what the file lacks.
     {"no_value_and_the_defaults_kept", Data::file, "10\n11\nENDOFDATA\n", enters, 1},
     // One value, and the last line without a line end: the user types a pair.
     {"one_value_and_a_typed_pair", Data::file, "STARTOFDATA\n10", "\n10\n11\n\n\n\n", 0},
@@ -235,6 +240,18 @@ const Row rows[] = {
     // Nut thicknesses and the motion have no range check: what is typed
     // goes into the lines that use it.
     {"nan_nut_and_huge_motion", Data::file, table_10_11_12, "\n\n\nnan\n\n1e999\n", 0},
+
+    // --- Answers as a shop writes them. A metric user answers every
+    // question in millimetres; each converted answer shows its line.
+    {"metric_answers", Data::file, example_file, "0.05 mm\n\n\n10 mm\n6 mm\n5 mm\n", 0},
+    {"fractions_and_mixed_numbers", Data::file, table_10_11_12,
+     "110\n11 1/2\n12\n3/8\n1/4\n1-1/2\n", 0},
+    // What fits no form keeps the default, with a line that says so.
+    {"answers_not_understood", Data::file, table_10_11_12, "1,2,3\n3/4/5\n2 3\n1/0\n0.5.1\n\n",
+     0},
+    // A negative motion turns the screw the other way: the lengths are
+    // those of its size.
+    {"negative_motion", Data::file, table_10_11_12, "\n\n\n\n\n-1/4\n", 0},
 
     // --- Megabyte answers. A whole answer is read, however long: nothing of
     // it is left over for the next prompt.
