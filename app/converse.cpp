@@ -9,7 +9,7 @@
 namespace app {
 
 int unopened(pc::Opened how, Dialogue &d) {
-  d.say(how == pc::Opened::special ? specialline() : openline());
+  d.say(how == pc::Opened::special ? specialline() : openline() + whereline(pc::example()));
   d.alarm();
   return 1;
 }

@@ -33,7 +33,8 @@ class Dialogue {
 
 // The data file's open failed, for the reason `how` (Opened::special: a
 // FIFO, a device or a socket, refused; any other: missing, unreadable or a
-// directory): says so, sounds the alarm and returns 1.
+// directory): says so (for a missing one, also where it was looked for and
+// where the example file is), sounds the alarm and returns 1.
 int unopened(pc::Opened how, Dialogue &d);
 
 // Loads the thread table from the pieces of `data` into `thtab` (room for

@@ -33,6 +33,11 @@ std::string openline() {
   return format("FAILED TO OPEN DATA FILE: %s\n", datname);
 }
 
+std::string whereline(const std::string &example) {
+  return format("%s is read from the current directory; an example is %s\n", datname,
+                example.c_str());
+}
+
 std::string specialline() {
   return format("FAILED TO OPEN DATA FILE: %s (not a regular file)\n", datname);
 }

@@ -32,6 +32,10 @@ constexpr Question ask_motion{"Desired motion of movable nut", "in", Measure::le
 // "FAILED TO OPEN DATA FILE: VARNOSKE.DAT" and a line end.
 std::string openline();
 
+// Where the data file was looked for and the example file `example` is, a
+// line said after openline.
+std::string whereline(const std::string &example);
+
 // The same with " (not a regular file)" after the name: a FIFO, a device or
 // a socket in the file's place.
 std::string specialline();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace pc {
 
@@ -20,6 +21,12 @@ enum class Opened : std::uint8_t {
 // without a writer would. Returns the stream and sets `how` to
 // Opened::file, or returns null and says in `how` why not.
 std::FILE *openreg(const char *name, Opened &how);
+
+// Where the example data file that comes with the program is: beside the
+// program on Windows (the bare name when the program's path cannot be had),
+// the installed documentation's folder elsewhere, as the build was
+// configured.
+std::string example();
 
 }  // namespace pc
 

@@ -144,6 +144,11 @@ TEST(Readtab, SameOnTheTextAsOnTheFile) {
 // The lines that the console prints without a value of the run in them.
 TEST(Lines, FixedTexts) {
   EXPECT_EQ(app::openline(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
+  EXPECT_EQ(app::whereline("/usr/share/doc/diffthread/VARNOSKE.DAT"),
+            "VARNOSKE.DAT is read from the current directory; an example is "
+            "/usr/share/doc/diffthread/VARNOSKE.DAT\n");
+  EXPECT_EQ(app::markerline(),
+            "No line of VARNOSKE.DAT holds STARTOFDATA: put that line before the first value.\n\n");
   EXPECT_EQ(app::specialline(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n");
   EXPECT_EQ(app::failline(EIO), "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n");
   EXPECT_EQ(app::overflowline(), "More than maximum (400) data items in data file\n");
@@ -273,7 +278,7 @@ TEST(Converse, DataFileRefused) {
 
   Counted missing;
   EXPECT_EQ(app::converse(nullptr, missing), 1);
-  EXPECT_EQ(missing.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n<alarm>");
+  EXPECT_EQ(missing.output, app::openline() + app::whereline(pc::example()) + "<alarm>");
   Counted special;
   EXPECT_EQ(app::unopened(pc::Opened::special, special), 1);
   EXPECT_EQ(special.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n<alarm>");

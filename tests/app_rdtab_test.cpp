@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/converse.h"
+#include "app/lines.h"
 #include "app/load.h"
 #include "app/output.h"
 #include "app/run.h"
@@ -372,7 +373,10 @@ long long written() {
   return ::fstat(1, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// A data file that gives no table: the one line, on the screen before the
+// The lines of a data file that cannot be opened.
+const std::string unopened = app::openline() + app::whereline(pc::example());
+
+// A data file that gives no table: its lines, on the screen before the
 // alarm sounds on the machine's ports and clock (the fakes linked in their
 // place), then status 1, and nothing more: no banner, no question.
 TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
@@ -381,9 +385,8 @@ TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
     void (*make)();  // what stands in the directory as VARNOSKE.DAT
     std::string said;
   } cases[] = {
-      {"missing", [] {}, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"},
-      {"directory", [] { std::filesystem::create_directory("VARNOSKE.DAT"); },
-       "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"},
+      {"missing", [] {}, unopened},
+      {"directory", [] { std::filesystem::create_directory("VARNOSKE.DAT"); }, unopened},
       {"fifo", [] { ASSERT_EQ(::mkfifo("VARNOSKE.DAT", 0600), 0); },
        "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n"},
       {"four hundred and one values",

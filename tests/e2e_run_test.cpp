@@ -277,12 +277,24 @@ std::string expected_file(const Row &r) {
   return "tests/e2e/" + std::string(r.name) + ".out";
 }
 
+// `output` with <example> in place of the installed example file's path,
+// which is the build's install prefix, or the program's folder on Windows;
+// the streams' tests see the path itself.
+std::string placed(std::string output) {
+  const std::string where = "VARNOSKE.DAT is read from the current directory; an example is ";
+  const std::size_t at = output.find(where);
+  if (at == std::string::npos) return output;
+  const std::size_t from = at + where.size();
+  const std::size_t end = output.find('\n', from);
+  return output.replace(from, end == std::string::npos ? end : end - from, "<example>");
+}
+
 class Transcript : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Transcript, OutputAndExitStatus) {
   const Row &r = GetParam();
   const e2e::Result got = e2e::run(r.kind, r.data, r.answers);
-  testing_support::expect_golden(expected_file(r), got.output);
+  testing_support::expect_golden(expected_file(r), placed(got.output));
   EXPECT_EQ(got.status, r.status);
 }
 
