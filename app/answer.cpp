@@ -51,18 +51,23 @@ enum class Conv : std::uint8_t { own, mmlen, cmlen, mmpitch, inturn };
 
 struct Unit {
   Measure m;
-  const char *word;    // as typed, in lower case
+  const char *word;  // as typed, in lower case
   Conv conv;
   const char *phrase;  // the unit in a note
 };
 
 // Longer words before the ones they begin with.
 constexpr Unit units[] = {
-    {Measure::length, "inches", Conv::own, "in"},  {Measure::length, "inch", Conv::own, "in"},
-    {Measure::length, "in", Conv::own, "in"},      {Measure::length, "\"", Conv::own, "in"},
-    {Measure::length, "mm", Conv::mmlen, "mm"},    {Measure::length, "cm", Conv::cmlen, "cm"},
-    {Measure::thread, "tpi", Conv::own, "tpi"},    {Measure::thread, "mm", Conv::mmpitch, "mm per thread"},
-    {Measure::turn, "tpi", Conv::own, "tpi"},      {Measure::turn, "mm", Conv::mmpitch, "mm per turn"},
+    {Measure::length, "inches", Conv::own, "in"},
+    {Measure::length, "inch", Conv::own, "in"},
+    {Measure::length, "in", Conv::own, "in"},
+    {Measure::length, "\"", Conv::own, "in"},
+    {Measure::length, "mm", Conv::mmlen, "mm"},
+    {Measure::length, "cm", Conv::cmlen, "cm"},
+    {Measure::thread, "tpi", Conv::own, "tpi"},
+    {Measure::thread, "mm", Conv::mmpitch, "mm per thread"},
+    {Measure::turn, "tpi", Conv::own, "tpi"},
+    {Measure::turn, "mm", Conv::mmpitch, "mm per turn"},
     {Measure::turn, "in", Conv::inturn, "in per turn"},
 };
 
@@ -131,9 +136,9 @@ Answer answer(const char *line, Measure m, double def) {
   const double first = std::strtod(line, &after);
   const char *stop = after;
   if (stop == line) return Answer{Reading::none, def, std::string()};
-  const Answer unclear{Reading::unclear, def,
-                       "(did not understand this answer; the default " + shown(def) + " " +
-                           unitof(m) + " is used)"};
+  const Answer unclear{
+      Reading::unclear, def,
+      "(did not understand this answer; the default " + shown(def) + " " + unitof(m) + " is used)"};
 
   // The number's text: strtod skipped the whitespace before it.
   const char *start = line;
@@ -171,7 +176,8 @@ Answer answer(const char *line, Measure m, double def) {
       end = digits(bar + 1);
       const double d = wholeof(bar + 1, end);
       if (d == 0.0) return unclear;
-      const pc::Extended q = pc::Extended(wholeof(sign, stop)) + pc::Extended(wholeof(num, bar)) / d;
+      const pc::Extended q =
+          pc::Extended(wholeof(sign, stop)) + pc::Extended(wholeof(num, bar)) / d;
       value = (negative ? -q : q).to_double();
       form = std::string(start, stop) + (*stop == '-' ? "-" : " ") + std::string(num, end);
       exact = true;

@@ -17,10 +17,10 @@ enum class Measure : std::uint8_t {
 
 // How an answer was read.
 enum class Reading : std::uint8_t {
-  none,     // it holds no number: the default, no note
-  plain,    // the number at its start, as written, in the question's unit
-  read,     // a fraction, a mixed number, a decimal comma or another unit
-  unclear   // more of a number than any of those forms: the default
+  none,    // it holds no number: the default, no note
+  plain,   // the number at its start, as written, in the question's unit
+  read,    // a fraction, a mixed number, a decimal comma or another unit
+  unclear  // more of a number than any of those forms: the default
 };
 
 struct Answer {

@@ -14,8 +14,7 @@ int unopened(pc::Opened how, Dialogue &d) {
   return 1;
 }
 
-std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab,
-                   Marker *marker) {
+std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab, Marker *marker) {
   bool started = false;
   const Load end = readtab(
       data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); }, &started);

@@ -38,7 +38,8 @@ std::string pointed(const char *from, const char *comma) {
   }
   const char *after = comma + 1;
   while (digit(*after)) ++after;
-  return p == comma ? std::string() : std::string(from, comma) + "." + std::string(comma + 1, after);
+  return p == comma ? std::string()
+                    : std::string(from, comma) + "." + std::string(comma + 1, after);
 }
 
 }  // namespace

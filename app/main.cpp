@@ -40,10 +40,11 @@ int arguments(int argc, char **argv) {
     return app::finish(0);
   }
   if (argc > 2) {
-    (void)std::fputs("diffthread: too many arguments (diffthread --help tells the usage)\n", stderr);
+    (void)std::fputs("diffthread: too many arguments (diffthread --help tells the usage)\n",
+                     stderr);
   } else {
-    (void)std::fprintf(stderr, "diffthread: unknown argument '%s' (diffthread --help tells the usage)\n",
-                       argv[1]);
+    (void)std::fprintf(
+        stderr, "diffthread: unknown argument '%s' (diffthread --help tells the usage)\n", argv[1]);
   }
   return 2;
 }

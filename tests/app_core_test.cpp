@@ -358,8 +358,9 @@ TEST(Converse, NegativeNutRefused) {
     EXPECT_EQ(app::converse(tab, 3, d), r.status);
     const std::string &out = d.output();
     const std::string nut = app::nutline();
-    EXPECT_EQ(out.size() >= nut.size() && out.compare(out.size() - nut.size(), nut.size(), nut) == 0,
-              r.status == 1)
+    EXPECT_EQ(
+        out.size() >= nut.size() && out.compare(out.size() - nut.size(), nut.size(), nut) == 0,
+        r.status == 1)
         << out;
   }
 }

@@ -247,8 +247,7 @@ const Row rows[] = {
     {"fractions_and_mixed_numbers", Data::file, table_10_11_12,
      "110\n11 1/2\n12\n3/8\n1/4\n1-1/2\n", 0},
     // What fits no form keeps the default, with a line that says so.
-    {"answers_not_understood", Data::file, table_10_11_12, "1,2,3\n3/4/5\n2 3\n1/0\n0.5.1\n\n",
-     0},
+    {"answers_not_understood", Data::file, table_10_11_12, "1,2,3\n3/4/5\n2 3\n1/0\n0.5.1\n\n", 0},
     // A negative motion turns the screw the other way: the lengths are
     // those of its size.
     {"negative_motion", Data::file, table_10_11_12, "\n\n\n\n\n-1/4\n", 0},

@@ -262,14 +262,14 @@ const std::string reset = "\x1b[0m";
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, Streams,
-    ::testing::Values(
-        Case{"xterm", terminal({"TERM=xterm"}), 1, colours + missing + reset, ""},
-        Case{"empty_no_color", terminal({"TERM=xterm", "NO_COLOR="}), 1, colours + missing + reset,
-             ""},
-        Case{"no_color", terminal({"TERM=xterm", "NO_COLOR=1"}), 1, plain + missing + reset, ""},
-        Case{"dumb", terminal({"TERM=dumb"}), 1, missing, ""},
-        Case{"dumb_no_color", terminal({"TERM=dumb", "NO_COLOR=1"}), 1, missing, ""},
-        Case{"term_unset", terminal({}), 1, missing, ""}),
+    ::testing::Values(Case{"xterm", terminal({"TERM=xterm"}), 1, colours + missing + reset, ""},
+                      Case{"empty_no_color", terminal({"TERM=xterm", "NO_COLOR="}), 1,
+                           colours + missing + reset, ""},
+                      Case{"no_color", terminal({"TERM=xterm", "NO_COLOR=1"}), 1,
+                           plain + missing + reset, ""},
+                      Case{"dumb", terminal({"TERM=dumb"}), 1, missing, ""},
+                      Case{"dumb_no_color", terminal({"TERM=dumb", "NO_COLOR=1"}), 1, missing, ""},
+                      Case{"term_unset", terminal({}), 1, missing, ""}),
     name);
 
 // The arguments: the usage and the version on standard output, anything
