@@ -78,7 +78,10 @@ const Unit *unitat(const char *p, Measure m) {
     if (u.m != m) continue;
     const char *q = p;
     const char *w = u.word;
-    while (*w != '\0' && lower(*q) == *w) ++q, ++w;
+    while (*w != '\0' && lower(*q) == *w) {
+      ++q;
+      ++w;
+    }
     if (*w == '\0' && (!alnum(*q) || !alnum(q[-1]))) return &u;
   }
   return nullptr;
