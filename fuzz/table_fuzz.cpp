@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   double tab[app::maxtab];
   std::int16_t n = -1;
   long last = 0;  // the line of the last passed over, which only grows
-  const app::Load load = app::readtab(in, tab, n, [&last](const app::Passover &p) {
+  const app::Load load = app::loadtab(in, tab, n, [&last](const app::Passover &p) {
     if (p.line <= last) std::abort();
     last = p.line;
   });

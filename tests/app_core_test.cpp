@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
-#include "pc/extended.h"
+#include "pc/file.h"
 #include "tio/tio.h"
 
 namespace {
@@ -120,7 +122,7 @@ TEST(TextPieces, SameAsReadingTheFile) {
   }
 }
 
-TEST(Readtab, SameOnTheTextAsOnTheFile) {
+TEST(Loadtab, SameOnTheTextAsOnTheFile) {
   std::mt19937 gen(1789);
   std::vector<std::string> texts(std::begin(files), std::end(files));
   for (int k = 0; k < 400; ++k) texts.push_back(randomfile(gen));
@@ -252,7 +254,7 @@ TEST(Converse, SameAsTheConsoleRun) {
       const Console want = console(text, answers);
       app::TextPieces in(text.data(), text.size());
       app::TextDialogue d(linesof(answers));
-      EXPECT_EQ(app::converse(&in, d), want.status);
+      EXPECT_EQ(app::converse(&in, d, pc::example()), want.status);
       EXPECT_EQ(d.output(), want.output);
       if (HasFailure()) return;
     }
@@ -277,17 +279,20 @@ TEST(Converse, DataFileRefused) {
   };
 
   Counted missing;
-  EXPECT_EQ(app::converse(nullptr, missing), 1);
-  EXPECT_EQ(missing.output, app::openline() + app::whereline(pc::example()) + "<alarm>");
+  EXPECT_EQ(app::converse(nullptr, missing, "/opt/dt/VARNOSKE.DAT"), 1);
+  EXPECT_EQ(missing.output,
+            "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"
+            "VARNOSKE.DAT is read from the current directory; an example is /opt/dt/VARNOSKE.DAT\n"
+            "<alarm>");
   Counted special;
-  EXPECT_EQ(app::unopened(pc::Opened::special, special), 1);
+  EXPECT_EQ(app::unopened(app::Unopened::special, special, "/opt/dt/VARNOSKE.DAT"), 1);
   EXPECT_EQ(special.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n<alarm>");
 
   std::string full = "STARTOFDATA\n0\n";
   for (int k = 1; k <= 401; ++k) full += std::to_string(1000 + k) + "\n";
   app::TextPieces in(full.data(), full.size());
   Counted over;
-  EXPECT_EQ(app::converse(&in, over), 1);
+  EXPECT_EQ(app::converse(&in, over, ""), 1);
   EXPECT_EQ(over.output,
             "Line 2 of VARNOSKE.DAT passed over: a pitch of 0\n"
             "More than maximum (400) data items in data file\n<alarm>");
@@ -374,16 +379,26 @@ TEST(Travel, ValuesOfTheReport) {
   double e = 0;
   ASSERT_TRUE(app::effective(p, e));
   const app::Travel t = app::travel(p, e, 0.375, 0.25, 0.25);
-  EXPECT_EQ(app::travellines(t),
-            "\nEffective pitch = 110.000 tpi\n"
-            "Motion for one revolution = 0.00909 in\n"
-            "Total turns to obtain desired motion = 27.500\n"
-            "Minimum length of coarse thread needed = 3.125 in\n"
-            "Minimum length of fine thread needed = 2.750 in\n"
-            "Maximum distance between nuts = 2.750 in\n"
-            "Minimum distance between nuts = 2.500 in\n");
-  EXPECT_EQ(t.coarse, t.maxdist + 0.375);
-  EXPECT_EQ(t.fine, t.mindist + 0.25);
+  // Found by the value they show, so that a new row or a new label leaves
+  // the table as it is; the whole lines are the end-to-end tests'.
+  const std::pair<double app::Travel::*, const char *> shown[] = {
+      {&app::Travel::epitch, "110.000 tpi"}, {&app::Travel::rev, "0.00909 in"},
+      {&app::Travel::turns, "27.500"},       {&app::Travel::clen, "3.125 in"},
+      {&app::Travel::flen, "2.750 in"},      {&app::Travel::maxdist, "2.750 in"},
+      {&app::Travel::mindist, "2.500 in"}};
+  for (const auto &[value, text] : shown) {
+    const auto row = std::find_if(std::begin(app::travelrows), std::end(app::travelrows),
+                                  [&](const app::Travelrow &r) { return r.value == value; });
+    ASSERT_NE(row, std::end(app::travelrows)) << text;
+    EXPECT_EQ(app::travelvalue(*row, t), text);
+    EXPECT_EQ(app::travelline(*row, t), std::string(row->label) + " = " + text + "\n");
+  }
+  const std::string lines = app::travellines(t);
+  EXPECT_EQ(lines.front(), '\n');
+  EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')),
+            std::size(app::travelrows) + 1);
+  EXPECT_EQ(t.clen, t.maxdist + 0.375);
+  EXPECT_EQ(t.flen, t.mindist + 0.25);
   EXPECT_EQ(t.maxdist - t.mindist, 0.25);
 
   // A negative motion turns the screw the other way: the same lengths.
@@ -424,7 +439,7 @@ TEST(Ranked, SameAsSortingEveryPairOfALoadedTable) {
     app::TextPieces in(text.data(), text.size());
     double tab[app::maxtab];
     std::int16_t n = 0;
-    (void)app::readtab(in, tab, n, [](const app::Passover &) {});
+    (void)app::loadtab(in, tab, n, [](const app::Passover &) {});
     app::sorttab(tab, n);
 
     std::vector<app::Match> all;
@@ -434,10 +449,11 @@ TEST(Ranked, SameAsSortingEveryPairOfALoadedTable) {
       }
     }
     const double epitch = desired(gen) / 4.0;
+    // Each pair's error is that of the exhaustive search on the pair alone
+    // (1e6 where it finds none).
     for (app::Match &m : all) {
-      const pc::Extended d(
-          (1.0 / pc::Extended(tab[m.i]) - 1.0 / pc::Extended(tab[m.j])).to_double());
-      m.err = abs(1.0 / d - epitch).to_double();
+      const double two[] = {tab[m.i], tab[m.j]};
+      m.err = app::bestpair_all(two, 2, epitch).err;
     }
     all.erase(
         std::remove_if(all.begin(), all.end(), [](const app::Match &m) { return !(m.err < 1e6); }),

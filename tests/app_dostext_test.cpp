@@ -19,11 +19,12 @@ Pieces pieces(const std::string &bytes) {
   EXPECT_NE(f, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::rewind(f);
+  app::FileBytes in(f);
   Pieces got;
   char buf[82];
-  for (std::size_t n; (n = app::rdpiece(buf, 81, f)) != 0;) got.emplace_back(buf, n);
+  for (std::size_t n; (n = app::rdpiece(buf, 81, in)) != 0;) got.emplace_back(buf, n);
   // The end stays the end.
-  EXPECT_EQ(app::rdpiece(buf, 81, f), 0u);
+  EXPECT_EQ(app::rdpiece(buf, 81, in), 0u);
   EXPECT_STREQ(buf, "");
   std::fclose(f);
   return got;
@@ -97,10 +98,11 @@ TEST(Rdpiece, NulIsStoredAndEndsTheText) {
       "2\nab\n",
       1, 7, f);
   std::rewind(f);
+  app::FileBytes in(f);
   char buf[82];
-  EXPECT_EQ(app::rdpiece(buf, 81, f), 4u);
+  EXPECT_EQ(app::rdpiece(buf, 81, in), 4u);
   EXPECT_STREQ(buf, "1");
-  EXPECT_EQ(app::rdpiece(buf, 81, f), 3u);
+  EXPECT_EQ(app::rdpiece(buf, 81, in), 3u);
   EXPECT_STREQ(buf, "ab\n");
   std::fclose(f);
 }

@@ -57,7 +57,7 @@ TEST(EveryPair, OfTheExampleFileHasItsTravelReport) {
   app::FilePieces pieces(bytes);
   double tab[app::maxtab];
   std::int16_t n = 0;
-  ASSERT_EQ(app::readtab(pieces, tab, n, [](const app::Passover &) {}), app::Load::read);
+  ASSERT_EQ(app::loadtab(pieces, tab, n, [](const app::Passover &) {}), app::Load::read);
   std::fclose(data);
   app::sorttab(tab, n);
 

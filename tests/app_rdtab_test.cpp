@@ -1,4 +1,4 @@
-// The loading of the thread table: readtab's reading rules on files, the
+// The loading of the thread table: loadtab's reading rules on files, the
 // loader rdtab's lines and sort, and the console's data-file errors with
 // their alarm on the machine's ports and clock.
 #include <cerrno>
@@ -21,6 +21,7 @@
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
+#include "pc/file.h"
 #include "pc_fakes.h"
 
 namespace {
@@ -29,7 +30,7 @@ using Values = std::vector<double>;
 
 using testing_support::Loaded;
 
-// Loads `bytes` as a data file through readtab.
+// Loads `bytes` as a data file through loadtab.
 Loaded load(const std::string &bytes) {
   std::FILE *f = std::tmpfile();
   EXPECT_NE(f, nullptr);
@@ -64,7 +65,7 @@ void check(const Row (&rows)[N]) {
 constexpr double tpi_of_1_5mm = 16.933333333333334;
 constexpr double tpi_of_1_25mm = 20.32;
 
-TEST(Readtab, ValueLinesInTpiMode) {
+TEST(Loadtab, ValueLinesInTpiMode) {
   const std::string start = "STARTOFDATA\n";
   const Row rows[] = {
       {"remark after blank", start + "12.5 ; lead screw\n", {12.5}},
@@ -125,7 +126,7 @@ TEST(Readtab, ValueLinesInTpiMode) {
   check(rows);
 }
 
-TEST(Readtab, ValueLinesInMillimetreMode) {
+TEST(Loadtab, ValueLinesInMillimetreMode) {
   const std::string start = "STARTOFDATA\nmm\n";
   const Row rows[] = {
       {"1.5 mm", start + "1.5\n", {tpi_of_1_5mm}},
@@ -151,7 +152,7 @@ TEST(Readtab, ValueLinesInMillimetreMode) {
   check(rows);
 }
 
-TEST(Readtab, SectionsAndUnitLines) {
+TEST(Loadtab, SectionsAndUnitLines) {
   const Row rows[] = {
       {"no start marker", "10\ntpi\n11\nENDOFDATA\n", {}},
       {"empty file", "", {}},
@@ -173,6 +174,14 @@ TEST(Readtab, SectionsAndUnitLines) {
        "STARTOFDATA\nmmpitch\n2\ntp\n3\nmm metric\n4\ntpi inch\n5\n",
        {12.7, 3.0, 6.35, 5.0}},
       {"unit line indented", "STARTOFDATA\n  mm\n1.5\n", {tpi_of_1_5mm}},
+      // Words that an inch unit might be named by are value lines, and
+      // keep the unit.
+      {"inf and inch are no unit lines",
+       "STARTOFDATA\nmm\ninf\ninch\nin\n2\n",
+       {12.7},
+       "Line 3 of VARNOSKE.DAT passed over: no number\n"
+       "Line 4 of VARNOSKE.DAT passed over: no number\n"
+       "Line 5 of VARNOSKE.DAT passed over: no number\n"},
       {"empty and comment lines", "STARTOFDATA\n\n   \t\n; 99\n;\n10\n", {10.0}},
       {"last line without line end", "STARTOFDATA\n10\n11", {10.0, 11.0}},
       {"nothing after the end marker", "STARTOFDATA\n10\nENDOFDATA\nabc\n11\n", {10.0}},
@@ -180,7 +189,7 @@ TEST(Readtab, SectionsAndUnitLines) {
   check(rows);
 }
 
-TEST(Readtab, LongLinesAreClassifiedPieceByPiece) {
+TEST(Loadtab, LongLinesAreClassifiedPieceByPiece) {
   const std::string start = "STARTOFDATA\n";
   const Row rows[] = {
       // 85 characters: a comment of 80, then "  7.5" on its own.
@@ -199,7 +208,7 @@ TEST(Readtab, LongLinesAreClassifiedPieceByPiece) {
   check(rows);
 }
 
-TEST(Readtab, LineEndsIndentationAndCtrlZ) {
+TEST(Loadtab, LineEndsIndentationAndCtrlZ) {
   const char *const lf =
       "Screw-cutting gear of the small lathe\n"
       "ENDOFDATA here is ignored, for the data section has not begun\n"
@@ -237,7 +246,7 @@ std::string values(int n, const std::string &after) {
   return file + after;
 }
 
-TEST(Readtab, FourHundredValuesFit) {
+TEST(Loadtab, FourHundredValuesFit) {
   const std::string harmless = "\n; comment\nmm\ntpi\n";
   for (const std::string &file : {values(400, ""), values(400, "ENDOFDATA\n401\n"),
                                   values(400, harmless), values(400, harmless + "ENDOFDATA\n")}) {
@@ -250,7 +259,7 @@ TEST(Readtab, FourHundredValuesFit) {
   }
 }
 
-TEST(Readtab, FourHundredAndFirstValueLineOverflows) {
+TEST(Loadtab, FourHundredAndFirstValueLineOverflows) {
   // The limit is met before the line's number is looked at.
   for (const std::string &file : {values(401, ""), values(400, "; comment\n1401\n"),
                                   values(400, "abc\n"), values(400, "0\n")}) {
@@ -261,9 +270,9 @@ TEST(Readtab, FourHundredAndFirstValueLineOverflows) {
   }
 }
 
-// A read error in the middle of the file is no end of it: readtab stops
+// A read error in the middle of the file is no end of it: loadtab stops
 // there and says so, whatever came before.
-TEST(Readtab, ReadErrorIsNoEndOfTheFile) {
+TEST(Loadtab, ReadErrorIsNoEndOfTheFile) {
   std::string twelve = "STARTOFDATA\n";
   for (int k = 1; k <= 12; ++k) twelve += std::to_string(k) + (k == 6 ? "\nabc\n" : "\n");
   const std::size_t middle = twelve.find("7\n");
@@ -472,3 +481,19 @@ TEST_F(ShellDeathTest, FourHundredAndFirstValueSoundsTheAlarmAndExits) {
 }
 
 }  // namespace
+
+// A failure of standard output is reported by the run that had it and by no
+// later run in the same process, as the page runs the program again.
+TEST(OutputDeathTest, FinishForgetsTheFailureOfItsRun) {
+  EXPECT_EXIT(
+      {
+        if (std::freopen("/dev/full", "w", stdout) == nullptr) std::exit(3);
+        (void)std::fputs("lost\n", stdout);
+        const int failed = app::finish(0);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) std::exit(3);
+        const bool fresh = app::outok();
+        std::exit(failed == 1 && fresh && app::finish(0) == 0 ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0),
+      "^diffthread: cannot write the output: No space left on device\n$");
+}

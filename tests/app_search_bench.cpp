@@ -22,7 +22,7 @@ const std::vector<double> &fulltable() {
     app::FilePieces pieces(bytes);
     double loaded[app::maxtab];
     std::int16_t n = 0;
-    (void)app::readtab(pieces, loaded, n, [](const app::Passover &) {});
+    (void)app::loadtab(pieces, loaded, n, [](const app::Passover &) {});
     (void)std::fclose(data);
     std::vector<double> t(loaded, loaded + n);
     const std::size_t example = t.size();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/pitch.h"
 #include "app/search.h"
 #include "app/table.h"
 #include "pc/extended.h"
@@ -22,17 +23,8 @@ using pc::Extended;
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// The effective pitch as the search rates a pair: c the smaller pitch, the
-// difference of the reciprocals rounded to double before its reciprocal.
-Extended pairpitch(double c, double f) {
-  if (c > f) std::swap(c, f);
-  const double d = (Extended(1.0) / c - Extended(1.0) / f).to_double();
-  return Extended(1.0) / d;
-}
-
-double pairerr(Extended p, double epitch) {
-  return abs(p - Extended(epitch)).to_double();
-}
+using app::detail::pairerr;
+using app::detail::pairpitch;
 
 // The search in its plain form: every ordered pair (i, j), j != i, outer
 // position ascending, then inner; reciprocals taken afresh each time.
@@ -43,7 +35,7 @@ app::Match everypair(const std::vector<double> &tab, double epitch) {
   for (std::int16_t i = 0; i < n; ++i) {
     for (std::int16_t j = 0; j < n; ++j) {
       if (j == i) continue;
-      const double err = pairerr(pairpitch(tab[i], tab[j]), epitch);
+      const double err = pairerr(tab[i], tab[j], epitch);
       if (err < besterr) {
         besterr = err;
         bi = i;
@@ -249,7 +241,7 @@ class Tables {
     switch (kind) {
       case 0: return pairpitch(tab[i], tab[j]).to_double();
       case 1: {
-        double e = (Extended(1.0) / (Extended(1.0) / tab[i] - Extended(1.0) / tab[j])).to_double();
+        double e = app::effpitch(tab[i], tab[j]);
         for (int step = upto(3); step > 0; --step) e = std::nextafter(e, upto(1) == 0 ? -inf : inf);
         return e;
       }
@@ -320,26 +312,23 @@ class Tables {
 #define SEARCH_PROPERTY_TABLES 400
 #endif
 
-// The pairs of a table with their pitches worked out once, and the errors
-// of them all for one desired pitch, in visiting order and ranked.
+// The errors of every pair of a table for one desired pitch, ranked, each
+// as the searches work it out.
 class Reference {
  public:
-  explicit Reference(const std::vector<double> &tab) {
-    for (std::size_t i = 0; i < tab.size(); ++i) {
-      for (std::size_t j = i + 1; j < tab.size(); ++j) {
-        pairs_.push_back({static_cast<std::int16_t>(i), static_cast<std::int16_t>(j),
-                          pairpitch(tab[i], tab[j])});
-      }
-    }
-  }
+  explicit Reference(const std::vector<double> &tab) : tab_(tab) {}
 
   // Every pair with an error below 1e6, in order of error, equal errors in
   // visiting order.
   std::vector<app::Match> ranked(double epitch) const {
     std::vector<app::Match> all;
-    for (const Pair &p : pairs_) {
-      const double err = pairerr(p.pitch, epitch);
-      if (err < 1e6) all.push_back({p.i, p.j, err});
+    for (std::size_t i = 0; i < tab_.size(); ++i) {
+      for (std::size_t j = i + 1; j < tab_.size(); ++j) {
+        const double err = pairerr(tab_[i], tab_[j], epitch);
+        if (err < 1e6) {
+          all.push_back({static_cast<std::int16_t>(i), static_cast<std::int16_t>(j), err});
+        }
+      }
     }
     std::stable_sort(all.begin(), all.end(),
                      [](const app::Match &a, const app::Match &b) { return a.err < b.err; });
@@ -347,11 +336,7 @@ class Reference {
   }
 
  private:
-  struct Pair {
-    std::int16_t i, j;
-    Extended pitch;
-  };
-  std::vector<Pair> pairs_;
+  const std::vector<double> &tab_;
 };
 
 TEST(Bestpair, SameAsTheExhaustiveSearch) {
@@ -431,7 +416,7 @@ TEST(Estimate, KnowsTheSideAndALowerBound) {
       ++told;
       SCOPED_TRACE(testing::Message()
                    << std::hexfloat << c << " with " << f << ", desired pitch " << epitch);
-      EXPECT_GE(pairerr(p, epitch), e.margin);
+      EXPECT_GE(pairerr(c, f, epitch), e.margin);
       EXPECT_EQ(p < Extended(epitch), e.below);
       if (HasFailure()) return;
     }

@@ -343,11 +343,14 @@ TEST(Documents, ManualPageExampleIsARun) {
                                 shown(row("example_file")));
 }
 
-// The README's test command is the one that CI runs, .ci/test's last line.
+// The README's test command is the one that CI runs, the line of .ci/test
+// that runs the test workflow.
 TEST(Documents, ReadmeTestCommandIsTheTestStage) {
   const std::string script = testing_support::read_file(testing_support::source_file(".ci/test"));
-  const std::size_t last = script.rfind('\n', script.size() - 2);
-  const std::string command = script.substr(last + 1, script.size() - last - 2);
+  const std::size_t at = script.find("cmake --workflow --preset test\n");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t start = script.rfind('\n', at) + 1;
+  const std::string command = script.substr(start, script.find('\n', at) - start);
   EXPECT_NE(testing_support::read_file(testing_support::source_file("README.md"))
                 .find("\n" + command + "\n"),
             std::string::npos)

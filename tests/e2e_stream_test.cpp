@@ -5,6 +5,7 @@
 // cut report with status 0, a signal or a hang.
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -132,15 +133,24 @@ Setup with_data(Setup s, std::string file) {
   return s;
 }
 
+// The prompts in `run`, a transcript without echoed answers, in order:
+// each from its line's start, or the end of the prompt before it, to "? ".
+std::vector<std::string> prompts(const std::string &run) {
+  std::vector<std::string> found;
+  std::size_t after = 0;  // the end of the last prompt found
+  for (std::size_t at; (at = run.find("] ? ", after)) != std::string::npos;) {
+    const std::size_t line = run.rfind('\n', at);
+    const std::size_t from = line == std::string::npos ? 0 : std::max(line + 1, after);
+    after = at + 4;
+    found.push_back(run.substr(from, after - from));
+  }
+  return found;
+}
+
 // Enter at each of the six questions of the table 10, 11 and 12, each
 // typed once its prompt is the last thing written.
 Setup on_sight(Setup s) {
-  s.cues = {"Desired effective pitch of differential thread [100 tpi] ? ",
-            "Pitch of coarse thread [10 tpi] ? ",
-            "Pitch of fine thread [11 tpi] ? ",
-            "Thickness of coarse (fixed) nut [0.375 in] ? ",
-            "Thickness of fine (movable) nut [0.25 in] ? ",
-            "Desired motion of movable nut [0.25 in] ? "};
+  s.cues = prompts(every_default);
   s.answers = std::vector<Chunk>(s.cues.size(), Chunk{"\n"});
   return s;
 }
@@ -163,9 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The text before the first prompt fits, the prompt does not; then
         // converting the answer 1e999 sets errno to ERANGE.
         Case{"file_size_limit_at_the_prompt",
-             with_answers(with_limit(output(Out::file), first_prompt.find("Desired")),
+             with_answers(with_limit(output(Out::file), first_prompt.rfind('\n') + 1),
                           {{"1e999\n\n\n\n\n\n"}}),
-             1, first_prompt.substr(0, first_prompt.find("Desired")), cannot_write(EFBIG)},
+             1, first_prompt.substr(0, first_prompt.rfind('\n') + 1), cannot_write(EFBIG)},
         // No question is asked, and no answer waited for, once output fails.
         Case{"dev_full_answers_never_come",
              with_answers(output(Out::full), {{"\n\n\n\n\n\n", 1, 60000}}), 1, "",

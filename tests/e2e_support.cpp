@@ -22,10 +22,6 @@ std::string without_crlf(const std::string &text) {
 
 }  // namespace
 
-void PrintTo(const Case &c, std::ostream *os) {
-  *os << c.name;
-}
-
 Result run(Data kind, const std::string &data, const std::string &answers) {
   const char *tmp = std::getenv("TMPDIR");
   std::string tmpl =
@@ -51,14 +47,6 @@ Result run(Data kind, const std::string &data, const std::string &answers) {
   if (foreign) r.output = without_crlf(r.output);
   fs::remove_all(root);
   return r;
-}
-
-Result run(const Case &c) {
-  return run(c.kind, c.data, c.answers);
-}
-
-std::string name(const ::testing::TestParamInfo<Case> &info) {
-  return info.param.name;
 }
 
 std::string values(int n, const std::string &after) {

@@ -10,30 +10,12 @@
 #ifndef DIFFTHREAD_TESTS_E2E_SUPPORT_H
 #define DIFFTHREAD_TESTS_E2E_SUPPORT_H
 
-#include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace e2e {
 
 // What stands in the scratch directory under the name VARNOSKE.DAT.
 enum class Data { file, none, directory };
-
-// A run with its expected output written out, for a test that compares
-// the output itself; the table of e2e_run_test.cpp keeps its expected
-// outputs in files instead.
-struct Case {
-  const char *name;
-  Data kind;
-  std::string data;  // VARNOSKE.DAT when kind is Data::file
-  std::string answers;
-  std::string output;
-  int status;
-};
-
-// Names a case in test reports instead of dumping its bytes.
-void PrintTo(const Case &c, std::ostream *os);
 
 struct Result {
   std::string output;
@@ -44,12 +26,6 @@ struct Result {
 // under the name VARNOSKE.DAT (`data` its bytes when it is a file), with
 // `answers` piped in. The directory is removed again.
 Result run(Data kind, const std::string &data, const std::string &answers);
-
-// Runs the program on what `c` puts in its directory, with its answers.
-Result run(const Case &c);
-
-// The case's name, for the test's name.
-std::string name(const ::testing::TestParamInfo<Case> &info);
 
 // A data section of 1001, 1002, ..., 1000 + n, then `after`.
 std::string values(int n, const std::string &after);

@@ -1,4 +1,4 @@
-// What readtab makes of a data file's pieces, in the terms the tests
+// What loadtab makes of a data file's pieces, in the terms the tests
 // compare: how the reading ended, the table and the lines passed over.
 #ifndef DIFFTHREAD_TESTS_LOADED_H
 #define DIFFTHREAD_TESTS_LOADED_H
@@ -18,12 +18,12 @@ struct Loaded {
   std::string said;            // the lines passed over, as the console prints them
 };
 
-// Reads the pieces of `in` with readtab.
+// Reads the pieces of `in` with loadtab.
 inline Loaded loaded(app::Pieces &in) {
   double tab[app::maxtab];
   std::int16_t n = -1;
   Loaded r{};
-  r.status = app::readtab(in, tab, n, [&r](const app::Passover &p) { r.said += app::passline(p); });
+  r.status = app::loadtab(in, tab, n, [&r](const app::Passover &p) { r.said += app::passline(p); });
   r.values.assign(tab, tab + n);
   return r;
 }

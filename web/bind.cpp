@@ -10,13 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/answer.h"
-#include "app/lines.h"
-#include "app/load.h"
-#include "app/pitch.h"
-#include "app/report.h"
-#include "app/search.h"
-#include "app/table.h"
+#include "app/core.h"
 
 namespace {
 
@@ -134,9 +128,33 @@ void field(Json &j, const char *name, const app::Question &q, const char *text, 
   j.close('}');
 }
 
+// The dialogue's questions in the order it asks them, each with the id of
+// the page's field that answers it (the key of that field in dt_compute).
+struct Asked {
+  const char *id;
+  const app::Question &q;
+};
+const Asked asked[] = {
+    {"epitch", app::ask_epitch}, {"coarse", app::ask_coarse}, {"fine", app::ask_fine},
+    {"cnut", app::ask_cnut},     {"fnut", app::ask_fnut},     {"motion", app::ask_motion},
+};
+
 }  // namespace
 
 extern "C" {
+
+// The questions as JSON, [{"id", "label"}] in the dialogue's order: the
+// page labels its fields with them.
+EMSCRIPTEN_KEEPALIVE const char *dt_questions() {
+  Json j;
+  j.open('[');
+  for (const Asked &a : asked) {
+    j.open('{').key("id").str(a.id).key("label").str(a.q.label).close('}');
+  }
+  j.close(']');
+  session.json = j.text();
+  return session.json.c_str();
+}
 
 // Loads the table from the `size` bytes at `text`. Returns the JSON of what
 // the page shows about it: the count line, the echo of the last value, the
@@ -145,7 +163,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   app::TextPieces pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
   std::vector<app::Passover> passed;
-  session.overflow = app::readtab(pieces, session.tab, session.n,
+  session.overflow = app::loadtab(pieces, session.tab, session.n,
                                   [&passed](const app::Passover &p) { passed.push_back(p); }) ==
                      app::Load::overflow;
   const std::string last = session.n > 0 ? app::lastline(session.tab[session.n - 1]) : "";
@@ -179,7 +197,8 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
 // Works out everything below the table for the answers typed into the
 // page's fields (each read as the console reads an answer): the direct-cut
 // lines and the best pair for the desired pitch, the `count` best pairs,
-// and the travel report for the pair. `pick` >= 0 makes that row of the
+// and the travel report for the pair ("present" false, and the refusal as
+// its lines, for a pair without an effective pitch). `pick` >= 0 makes that row of the
 // ranked list the pair offered as the defaults instead of the best.
 EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, int pick,
                                             const char *coarse_text, const char *fine_text,
@@ -224,17 +243,18 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
   if (app::effective(pair, e)) {
     const app::Travel t = app::travel(pair, e, cnut, fnut, motion);
     j.open('{');
+    j.key("present").boolean(true);
     j.key("lines").str(app::travellines(t));
     j.key("coarse").num(pair.coarse).key("fine").num(pair.fine);
     j.key("cnut").num(cnut).key("fnut").num(fnut).key("motion").num(motion);
     j.key("turns").num(t.turns);
-    j.key("clen").num(t.coarse).key("flen").num(t.fine);
+    j.key("clen").num(t.clen).key("flen").num(t.flen);
     j.key("maxdist").num(t.maxdist).key("mindist").num(t.mindist);
-    j.key("clen_text").str(fixed3(t.coarse)).key("flen_text").str(fixed3(t.fine));
+    j.key("clen_text").str(fixed3(t.clen)).key("flen_text").str(fixed3(t.flen));
     j.key("maxdist_text").str(fixed3(t.maxdist)).key("mindist_text").str(fixed3(t.mindist));
     j.close('}');
   } else {
-    j.open('{').key("lines").str(app::refusalline()).close('}');
+    j.open('{').key("present").boolean(false).key("lines").str(app::refusalline()).close('}');
   }
   j.close('}');
   session.json = j.text();

@@ -24,15 +24,9 @@ const casesDir = process.env.DIFFTHREAD_CASES && path.resolve(process.env.DIFFTH
 const outDir = path.resolve(process.env.DIFFTHREAD_OUT || path.dirname(pagePath));
 const program = process.env.DIFFTHREAD_PROGRAM && path.resolve(process.env.DIFFTHREAD_PROGRAM);
 const pageUrl = pathToFileURL(pagePath).href;
-const labels = [
-  'Desired effective pitch of differential thread',
-  'Pitch of coarse thread',
-  'Pitch of fine thread',
-  'Thickness of coarse (fixed) nut',
-  'Thickness of fine (movable) nut',
-  'Desired motion of movable nut',
-];
-const fieldIds = ['epitch', 'coarse', 'fine', 'cnut', 'fnut', 'motion'];
+// The dialogue's questions as the core gives them to the page, [{id, label}]:
+// the fields' ids, and the labels that the console's prompts start with.
+let questions = [];
 
 let browser;
 let profile;
@@ -52,6 +46,9 @@ before(async () => {
     headless: true,
     args,
   });
+  const page = await open();
+  questions = await page.evaluate(() => window.diffthread.questions());
+  await page.close();
 });
 
 after(async () => {
@@ -119,24 +116,24 @@ function answerLines(bytes) {
 }
 
 // What the page must show for a console output: its lines without the
-// questions, cut into the blocks the page shows them in.
+// questions, cut into the blocks the page shows them in. The text after
+// the first question holds the direct-cut lines and the best pair; the
+// text after the last one is the travel report (or its refusal).
 function expected(output) {
-  let text = output;
-  for (const label of labels) {
-    text = text.split(new RegExp(`${label.replace(/[()]/g, '\\$&')} \\[[^\\]]*\\] \\? `)).join('');
-  }
-  const best = /\n(Of available threads, best match to [^\n]*\n[^\n]*\n[^\n]*\n[^\n]*)\n\n/.exec(text) ||
-    /\n(No pair of the available threads was found\.)\n\n/.exec(text);
-  const report = /\n(Effective pitch = [^\n]*\n(?:[^\n]*\n){5}[^\n]*)\n$/.exec(text) ||
-    /\n(The coarse and fine pitch must be different and non-zero\.)\n$/.exec(text);
+  const escaped = (t) => t.replace(/[\\^$.*+?()[\]{}|]/g, '\\$&');
+  const prompt = new RegExp(`(?:${questions.map((q) => escaped(q.label)).join('|')}) \\[[^\\]]*\\] \\? `);
+  const parts = output.split(prompt);
+  const text = parts.join('');
+  const trimmed = (t) => t.replace(/^\n+|\n+$/g, '');
   const count = /Number of data items read = \d+/.exec(text);
   return {
     passed: text.match(/^Line \d+ of VARNOSKE\.DAT passed over: .*$/gm) || [],
     overflow: text.includes('More than maximum (400) data items in data file\n'),
     count: count ? count[0] : '',
     direct: (text.match(/^You can cut this thread directly with available screwcutting gear\.$/gm) || []).join('\n'),
-    best: best ? best[1] : '',
-    report: report ? report[1] : '',
+    // Past the direct-cut lines, which come first, each a line of its own.
+    best: parts.length > 1 ? trimmed(parts[1].replace(/^(?:[^\n]+\n)*/, '')) : '',
+    report: parts.length === questions.length + 1 ? trimmed(parts[questions.length]) : '',
   };
 }
 
@@ -176,7 +173,7 @@ async function answer(page, lines) {
       input.value = k < lines.length ? text(lines[k]) : '';
       input.dispatchEvent(new Event('input', { bubbles: true }));
     });
-  }, fieldIds, lines);
+  }, questions.map((q) => q.id), lines);
 }
 
 function writeScratch(bytes) {
@@ -200,9 +197,13 @@ test('transcript() gives the console output and status of every end-to-end run',
     assert.equal(got.output, c.output, c.name);
   }
   // A text is taken as its UTF-8 bytes, and answers as text lines.
-  const text = await page.evaluate(() => window.diffthread.transcript('STARTOFDATA\n10\n11\n12\n', ['60', '', '', '', '', '']));
+  const [text, bytes] = await page.evaluate(() => {
+    const t = (s) => new TextEncoder().encode(s);
+    return [window.diffthread.transcript('STARTOFDATA\n10\n11\n12\n', ['60', '', '', '', '', '']),
+      window.diffthread.transcript(t('STARTOFDATA\n10\n11\n12\n'), ['60', '', '', '', '', ''].map(t))];
+  });
   assert.equal(text.status, 0);
-  assert.match(text.output, /best match to 60\.000 tpi/);
+  assert.deepEqual(text, bytes);
   await page.close();
 });
 
@@ -355,22 +356,29 @@ test('fields read as the console reads answers, and a chosen row becomes the pai
   const type = async (id, text) => {
     await page.$eval(`#${id}`, (e, t) => { e.value = t; e.dispatchEvent(new Event('input', { bubbles: true })); }, text);
   };
+  // The page's report against the console's for the same answers.
+  const sameReport = async (answers) => {
+    const output = await page.evaluate((a) => window.diffthread.transcript('STARTOFDATA\n10\n11\n12\n', a).output, answers);
+    const want = expected(output).report;
+    assert.notEqual(want, '', `a report for ${answers}`);
+    assert.equal(await page.$eval('#report', (e) => e.textContent), want, `${answers}`);
+  };
   assert.equal(await page.$eval('#coarse', (e) => e.placeholder), '[10 tpi]');
   assert.equal(await page.$eval('#cnut', (e) => e.placeholder), '[0.375 in]');
   await type('cnut', 'thick');
   assert.equal(await page.$eval('#cnut-note', (e) => e.textContent), 'No number: the default 0.375 in is used.');
   assert.equal(await page.$eval('#cnut', (e) => e.getAttribute('aria-invalid')), 'true');
-  assert.match(await page.$eval('#report', (e) => e.textContent), /coarse thread needed = 3\.125 in/);
+  await sameReport(['', '', '', 'thick']);
   await type('cnut', '0.5mm');
   assert.equal(await page.$eval('#cnut-note', (e) => e.textContent), '');
-  assert.match(await page.$eval('#report', (e) => e.textContent), /coarse thread needed = 3\.250 in/);
+  await sameReport(['', '', '', '0.5mm']);
 
   // Second row, by the keyboard: 11 with 12 (132 tpi) after 10 with 11.
   await page.focus('#pair-0');
   await page.keyboard.press('ArrowDown');
   await page.waitForFunction(() => document.getElementById('coarse').placeholder !== '[10 tpi]');
   assert.equal(await page.$eval('#coarse', (e) => e.placeholder), '[11 tpi]');
-  assert.match(await page.$eval('#report', (e) => e.textContent), /^Effective pitch = 132\.000 tpi/);
+  await sameReport(['', '11', '12', '0.5mm']);
   // By a click on the row.
   await page.click('#rows tr[data-row="2"] td:nth-child(3)');
   assert.equal(await page.$eval('#coarse', (e) => e.placeholder), '[10 tpi]');
@@ -382,6 +390,44 @@ test('fields read as the console reads answers, and a chosen row becomes the pai
   // More rows on request.
   await page.click('#more');
   assert.equal(await page.$$eval('#rows tr', (r) => r.length), 3);
+  await page.close();
+});
+
+test('the drawing: to scale for a report, a note for lengths it cannot draw, none without a report', async () => {
+  const page = await open();
+  await page.evaluate(() => window.diffthread.setTable('STARTOFDATA\n10\n11\n12\n'));
+  const cases = [
+    { fields: {}, drawn: true },
+    { fields: { cnut: '0.5', fnut: '0.25', motion: '2' }, drawn: true },
+    { fields: { motion: 'inf' }, note: true },
+    { fields: { coarse: '11', fine: '11' } },
+  ];
+  for (const c of cases) {
+    const got = await page.evaluate((fields) => {
+      for (const id of ['epitch', 'coarse', 'fine', 'cnut', 'fnut', 'motion']) {
+        const input = document.getElementById(id);
+        input.value = fields[id] || '';
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+      const drawing = document.getElementById('drawing');
+      const svg = drawing.querySelector('svg');
+      const numbers = svg ? [...svg.querySelectorAll('*')].flatMap((e) => ['x', 'y', 'width', 'height', 'x1', 'x2', 'y1', 'y2']
+        .filter((a) => e.hasAttribute(a)).map((a) => e.getAttribute(a))) : [];
+      return {
+        svg: svg !== null,
+        note: drawing.querySelector('p.note') !== null,
+        nodes: drawing.childNodes.length,
+        numbers,
+        title: svg ? svg.querySelector('title').textContent : '',
+      };
+    }, c.fields);
+    const what = JSON.stringify(c.fields);
+    assert.equal(got.svg, Boolean(c.drawn), what);
+    assert.equal(got.note, Boolean(c.note), what);
+    assert.equal(got.nodes, c.drawn || c.note ? 1 : 0, what);
+    for (const n of got.numbers) assert.ok(Number.isFinite(Number(n)), `${what}: coordinate ${n}`);
+    if (c.drawn) assert.ok(got.numbers.length > 20 && !/NaN|undefined/.test(got.title), what);
+  }
   await page.close();
 });
 
@@ -489,6 +535,24 @@ test('the page works from a static server too', async () => {
   } finally {
     await page.close();
     server.close();
+  }
+});
+
+test('the page\'s scripts and tests take the questions and the report from the core', async () => {
+  const page = await open();
+  const output = await page.evaluate(() => window.diffthread.transcript(
+    Uint8Array.from(atob(document.getElementById('example').textContent.trim()), (c) => c.charCodeAt(0)), []).output);
+  await page.close();
+  // The words of each report line (before its value) and each question's label.
+  const words = expected(output).report.split('\n').map((l) => l.split(/[=\d]/)[0].trim())
+    .concat(questions.map((q) => q.label));
+  assert.ok(words.length > questions.length && words.every((w) => w.length > 8), words.join(' | '));
+  const files = ['js', 'test'].flatMap((d) => fs.readdirSync(path.join(__dirname, '..', d))
+    .filter((f) => /\.c?js$/.test(f)).map((f) => path.join(__dirname, '..', d, f)))
+    .concat([path.join(__dirname, '../page.html')]);
+  for (const file of files) {
+    const text = fs.readFileSync(file, 'utf8');
+    for (const w of words) assert.ok(!text.includes(w), `${path.basename(file)} holds "${w}"`);
   }
 });
 

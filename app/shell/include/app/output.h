@@ -17,7 +17,9 @@ bool flushok();
 // The run's last step: flushes standard output and returns `status`; when a
 // failure of standard output was noted, or the flush fails, writes
 // "diffthread: cannot write the output: <reason>" on standard error and
-// returns 1 instead.
+// returns 1 instead. Either way the failure is then forgotten and the error
+// indicator of standard output cleared, so that a further run in the same
+// process starts afresh.
 int finish(int status);
 
 }  // namespace app

@@ -12,7 +12,6 @@
 
 #include "app/lines.h"
 #include "app/pieces.h"
-#include "pc/file.h"
 
 namespace app {
 
@@ -31,11 +30,17 @@ class Dialogue {
   virtual void alarm() = 0;
 };
 
-// The data file's open failed, for the reason `how` (Opened::special: a
-// FIFO, a device or a socket, refused; any other: missing, unreadable or a
-// directory): says so (for a missing one, also where it was looked for and
-// where the example file is), sounds the alarm and returns 1.
-int unopened(pc::Opened how, Dialogue &d);
+// Why the data file gives no pieces: the caller opens it, the core does not.
+enum class Unopened : std::uint8_t {
+  failed,  // missing, unreadable or a directory
+  special  // a FIFO, a device or a socket, refused
+};
+
+// The data file's open failed, for the reason `why`: says so (when it is
+// missing or unreadable, also that it is read from the current directory
+// and that an example is at `example`, which the caller knows), sounds the
+// alarm and returns 1.
+int unopened(Unopened why, Dialogue &d, const std::string &example);
 
 // Loads the thread table from the pieces of `data` into `thtab` (room for
 // maxtab values) and `nthtab`: says each value line passed over as it is
@@ -60,10 +65,11 @@ std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthta
 int converse(const double *tab, std::int16_t n, Dialogue &d, Marker marker = Marker::found);
 
 // The whole run on the data file's pieces (`data` null when the file
-// cannot be opened): unopened, rdtab and the questions and reports in turn.
+// cannot be opened, `example` then the example file's place): unopened,
+// rdtab and the questions and reports in turn.
 // Returns the exit status of the first that ends the run, or 0 after the
 // travel report.
-int converse(Pieces *data, Dialogue &d);
+int converse(Pieces *data, Dialogue &d, const std::string &example);
 
 // A console in memory: the answers are given as lines, the output is kept
 // as text, and the alarm is silent. Its asks never end the run.

@@ -22,8 +22,14 @@ bool flushok() {
 }
 
 int finish(int status) {
-  if (flushok()) return status;
-  (void)std::fprintf(stderr, "diffthread: cannot write the output: %s\n", std::strerror(outerr));
+  const bool ok = flushok();
+  const int err = outerr;
+  // The page runs the program again in the same process: the next run
+  // starts with no failure of this one's.
+  outerr = 0;
+  std::clearerr(stdout);
+  if (ok) return status;
+  (void)std::fprintf(stderr, "diffthread: cannot write the output: %s\n", std::strerror(err));
   return 1;
 }
 

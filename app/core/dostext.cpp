@@ -48,9 +48,4 @@ std::size_t rdpiece(char *buf, std::size_t size, Bytes &in) {
   return n;
 }
 
-std::size_t rdpiece(char *buf, std::size_t size, std::FILE *in) {
-  FileBytes bytes(in);
-  return rdpiece(buf, size, bytes);
-}
-
 }  // namespace app

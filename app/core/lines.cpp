@@ -99,14 +99,18 @@ std::string bestlines(const double *tab, const Match &m, double epitch) {
          format("with an effective pitch of %.3lf tpi\n\n", effpitch(p.coarse, p.fine));
 }
 
+std::string travelvalue(const Travelrow &r, const Travel &t) {
+  return format(r.format, t.*r.value);
+}
+
+std::string travelline(const Travelrow &r, const Travel &t) {
+  return std::string(r.label) + " = " + travelvalue(r, t) + "\n";
+}
+
 std::string travellines(const Travel &t) {
-  return format("\nEffective pitch = %.3lf tpi\n", t.epitch) +
-         format("Motion for one revolution = %.5lf in\n", t.rev) +
-         format("Total turns to obtain desired motion = %.3lf\n", t.turns) +
-         format("Minimum length of coarse thread needed = %.3lf in\n", t.coarse) +
-         format("Minimum length of fine thread needed = %.3lf in\n", t.fine) +
-         format("Maximum distance between nuts = %.3lf in\n", t.maxdist) +
-         format("Minimum distance between nuts = %.3lf in\n", t.mindist);
+  std::string text = "\n";
+  for (const Travelrow &r : travelrows) text += travelline(r, t);
+  return text;
 }
 
 std::string refusalline() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/extended.h"
+
 namespace app {
 
 // The best pair found: table positions i < j, and its error in tpi.
@@ -65,6 +67,15 @@ struct Estimate {
                   // or 0 or below, where the estimate tells nothing
   bool below;     // the pitch lies below the desired one, where the margin is above 0
 };
+
+// The effective pitch of the pitches a and b as the searches rate it, the
+// smaller taken as the coarse: the difference of the reciprocals rounded to
+// double, its reciprocal in extended.
+pc::Extended pairpitch(double a, double b);
+
+// The error of that pair for `epitch`, |pairpitch(a, b) - epitch| rounded
+// to double, as every search compares it.
+double pairerr(double a, double b, double epitch);
 
 // The reciprocal of a pitch that estimates start from: NaN beyond 2^-500
 // and 2^500 in magnitude, where they tell nothing.

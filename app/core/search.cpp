@@ -60,13 +60,13 @@ void everypair(const double *tab, int n, double epitch, Effort *effort, Visit &&
   // Each reciprocal once: it is the same every time it is taken.
   Extended rec[maxtab];
   for (int k = 0; k < n; ++k) rec[k] = Extended(1.0) / tab[k];
-  const Extended e(epitch);
+  const Extended epitchx(epitch);
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
       Extended rc = rec[i];
       Extended rf = rec[j];
       if (tab[i] > tab[j]) std::swap(rc, rf);
-      visit(i, j, pitcherr(searchpitch(rc, rf), e));
+      visit(i, j, pitcherr(searchpitch(rc, rf), epitchx));
     }
   }
   effort->pairs += static_cast<std::int64_t>(n) * (n > 0 ? n - 1 : 0) / 2;
@@ -125,7 +125,7 @@ bool walkable(const double *tab, int n) {
 class Rows {
  public:
   Rows(const double *tab, int n, double epitch, Effort *effort)
-      : tab_(tab), n_(n), epitch_(epitch), e_(epitch), effort_(effort) {
+      : tab_(tab), n_(n), epitch_(epitch), epitchx_(epitch), effort_(effort) {
     for (int k = 0; k < n; ++k) recd_[k] = detail::estrec(tab[k]);
   }
 
@@ -136,7 +136,7 @@ class Rows {
     ++effort_->pairs;
     return searchpitch(rec(i), rec(j));
   }
-  double err(int i, int j) { return pitcherr(pitch(i, j), epitch_); }
+  double err(int i, int j) { return pitcherr(pitch(i, j), epitchx_); }
 
   // A row's cut: the first position k whose pitch lies below the desired
   // one, n when none; with the margins of the estimates at k - 1 and k,
@@ -153,7 +153,7 @@ class Rows {
     Cut c{std::max(from, i + 1), nothing, nothing};
     for (; c.k < n_; ++c.k) {
       const detail::Estimate e = estimate(i, c.k);
-      if (e.margin > 0.0 ? e.below : pitch(i, c.k) < epitch_) {
+      if (e.margin > 0.0 ? e.below : pitch(i, c.k) < epitchx_) {
         c.right = e.margin;
         break;
       }
@@ -199,7 +199,7 @@ class Rows {
   // The estimate of the pair (i, j), i < j, counted.
   detail::Estimate estimate(int i, int j) {
     ++effort_->estimates;
-    return detail::estimate(recd_[i], recd_[j], e_);
+    return detail::estimate(recd_[i], recd_[j], epitch_);
   }
 
   // Each reciprocal once, when first needed: it is the same every time it
@@ -214,8 +214,8 @@ class Rows {
 
   const double *tab_;
   int n_;
-  Extended epitch_;
-  double e_;
+  double epitch_;     // the desired pitch, for the estimates
+  Extended epitchx_;  // the same in extended, for the pairs worked out
   Effort *effort_;
   bool have_[maxtab] = {};
   Extended rec_[maxtab];
@@ -302,6 +302,15 @@ std::vector<Match> rankwalk(Rows &rows, std::size_t count) {
 }  // namespace
 
 namespace detail {
+
+Extended pairpitch(double a, double b) {
+  if (a > b) std::swap(a, b);
+  return searchpitch(Extended(1.0) / a, Extended(1.0) / b);
+}
+
+double pairerr(double a, double b, double epitch) {
+  return pitcherr(pairpitch(a, b), Extended(epitch));
+}
 
 double estrec(double v) {
   const double a = std::fabs(v);

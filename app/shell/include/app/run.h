@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/converse.h"
+#include "app/core.h"
 
 namespace app {
 

@@ -41,8 +41,8 @@ struct Travel {
   double epitch;   // effective pitch (tpi)
   double rev;      // motion for one revolution (in)
   double turns;    // turns for the desired motion
-  double coarse;   // least length of the coarse thread (in)
-  double fine;     // least length of the fine thread (in)
+  double clen;     // least length of the coarse thread (in)
+  double flen;     // least length of the fine thread (in)
   double maxdist;  // largest distance between the nuts (in)
   double mindist;  // smallest distance between the nuts (in)
 };

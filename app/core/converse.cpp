@@ -8,15 +8,15 @@
 
 namespace app {
 
-int unopened(pc::Opened how, Dialogue &d) {
-  d.say(how == pc::Opened::special ? specialline() : openline() + whereline(pc::example()));
+int unopened(Unopened why, Dialogue &d, const std::string &example) {
+  d.say(why == Unopened::special ? specialline() : openline() + whereline(example));
   d.alarm();
   return 1;
 }
 
 std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab, Marker *marker) {
   bool started = false;
-  const Load end = readtab(
+  const Load end = loadtab(
       data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); }, &started);
   if (marker != nullptr) *marker = started ? Marker::found : Marker::missing;
   if (end == Load::overflow) {
@@ -67,8 +67,8 @@ int converse(const double *tab, std::int16_t n, Dialogue &d, Marker marker) {
   return 0;
 }
 
-int converse(Pieces *data, Dialogue &d) {
-  if (data == nullptr) return unopened(pc::Opened::failed, d);
+int converse(Pieces *data, Dialogue &d, const std::string &example) {
+  if (data == nullptr) return unopened(Unopened::failed, d, example);
   double tab[maxtab];
   std::int16_t n = 0;
   Marker marker = Marker::found;

@@ -12,7 +12,7 @@
 
 namespace app {
 
-// What readtab met at the end of its reading.
+// What loadtab met at the end of its reading.
 enum class Load : std::uint8_t {
   read,      // the end of the pieces or an end marker line
   overflow,  // a value line while the table already held 400 values
@@ -29,9 +29,10 @@ struct Passover {
   std::string write = std::string();  // "1.25" for the line "1,25"
 };
 
-// Told of each value line that readtab passes over, as it meets it.
+// Told of each value line that loadtab passes over, as it meets it.
 using Passed = std::function<void(const Passover &)>;
 
+// Only loads, as rdtab's first step: says, sorts and sounds nothing.
 // Reads the data section of the pieces of `in` into `tab`, which has room
 // for maxtab values, in file order: sets `n` to the number stored and calls
 // `passed` once for each value line that gave no usable pitch (once for a
@@ -41,7 +42,7 @@ using Passed = std::function<void(const Passover &)>;
 // errno), with the values before the failure stored; Load::read at the end
 // of the pieces or at an end marker line. Sets *started, when `started` is
 // not null, to whether a start marker line was met.
-Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed,
+Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed,
              bool *started = nullptr);
 
 // Sorts the `n` values of `tab` ascending, equal values kept in their

@@ -21,24 +21,50 @@ struct Question {
   Measure measure;
 };
 
-constexpr Question ask_epitch{"Desired effective pitch of differential thread", "tpi",
-                              Measure::turn};
-constexpr Question ask_coarse{"Pitch of coarse thread", "tpi", Measure::thread};
-constexpr Question ask_fine{"Pitch of fine thread", "tpi", Measure::thread};
-constexpr Question ask_cnut{"Thickness of coarse (fixed) nut", "in", Measure::length};
-constexpr Question ask_fnut{"Thickness of fine (movable) nut", "in", Measure::length};
-constexpr Question ask_motion{"Desired motion of movable nut", "in", Measure::length};
+// The questions, each label written here alone.
+inline constexpr Question ask_epitch{"Desired effective pitch of differential thread", "tpi",
+                                     Measure::turn};
+inline constexpr Question ask_coarse{"Pitch of coarse thread", "tpi", Measure::thread};
+inline constexpr Question ask_fine{"Pitch of fine thread", "tpi", Measure::thread};
+inline constexpr Question ask_cnut{"Thickness of coarse (fixed) nut", "in", Measure::length};
+inline constexpr Question ask_fnut{"Thickness of fine (movable) nut", "in", Measure::length};
+inline constexpr Question ask_motion{"Desired motion of movable nut", "in", Measure::length};
+
+// The questions in the order the dialogue asks them.
+inline constexpr const Question *questions[] = {&ask_epitch, &ask_coarse, &ask_fine,
+                                                &ask_cnut,   &ask_fnut,   &ask_motion};
+
+// A line of the travel report, "<label> = <value>": the value is the
+// Travel's member `value`, printed with the printf conversion `format`,
+// units included.
+struct Travelrow {
+  const char *label;
+  const char *format;
+  double Travel::*value;
+};
+
+// The travel report, a row a line in the order printed. A new line is a
+// new row here.
+inline constexpr Travelrow travelrows[] = {
+    {"Effective pitch", "%.3lf tpi", &Travel::epitch},
+    {"Motion for one revolution", "%.5lf in", &Travel::rev},
+    {"Total turns to obtain desired motion", "%.3lf", &Travel::turns},
+    {"Minimum length of coarse thread needed", "%.3lf in", &Travel::clen},
+    {"Minimum length of fine thread needed", "%.3lf in", &Travel::flen},
+    {"Maximum distance between nuts", "%.3lf in", &Travel::maxdist},
+    {"Minimum distance between nuts", "%.3lf in", &Travel::mindist},
+};
 
 // "FAILED TO OPEN DATA FILE: VARNOSKE.DAT" and a line end.
 std::string openline();
 
-// Where the data file was looked for and the example file `example` is, a
-// line said after openline.
-std::string whereline(const std::string &example);
-
 // The same with " (not a regular file)" after the name: a FIFO, a device or
 // a socket in the file's place.
 std::string specialline();
+
+// Where the data file was looked for and the example file `example` is, a
+// line said after openline.
+std::string whereline(const std::string &example);
 
 // "FAILED TO READ DATA FILE: VARNOSKE.DAT (<reason>)" and a line end, the
 // reason strerror's text for the errno `err`.
@@ -77,7 +103,15 @@ std::string directlines(const double *tab, std::int16_t n, double epitch);
 // between blank lines when `m` found none.
 std::string bestlines(const double *tab, const Match &m, double epitch);
 
-// The travel report's seven lines after a blank line.
+// The value of row `r` of the travel report `t` as its line shows it,
+// "110.000 tpi".
+std::string travelvalue(const Travelrow &r, const Travel &t);
+
+// The line of row `r` of `t`, "<label> = <value>" and a line end.
+std::string travelline(const Travelrow &r, const Travel &t);
+
+// The travel report: a blank line, then the line of every row of
+// travelrows.
 std::string travellines(const Travel &t);
 
 // The refusal of a pair without an effective pitch, after a blank line.

@@ -15,18 +15,45 @@ namespace {
 
 constexpr std::size_t maxpiece = 80;  // most characters of text one read delivers
 
+// The unit that a data section's value lines are written in.
+enum class Unit : std::uint8_t { tpi, mm };
+
+// A unit line: a trimmed piece of the data section that begins with
+// `prefix` sets the unit of the value lines after it. The rule is the
+// prefix, not the whole word, since stored files write tpi, tp, mm and
+// mmpitch alike; so a new name must begin no value line or remark that a
+// file may hold ("in" would take the "inf" and "inch" lines).
+struct Unitline {
+  const char *prefix;
+  Unit unit;
+};
+
+constexpr Unitline unitlines[] = {{"tp", Unit::tpi}, {"mm", Unit::mm}};
+
+// The unit line that `piece` is, or null when it is none.
+const Unitline *unitline(const char *piece) {
+  for (const Unitline &u : unitlines) {
+    if (std::strncmp(piece, u.prefix, std::strlen(u.prefix)) == 0) return &u;
+  }
+  return nullptr;
+}
+
 bool digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Whether `piece` begins with `unit`, two lower-case letters, in any case:
-// a unit line that the rules pass over for its capitals.
-bool unitlike(const char *piece, const char *unit) {
-  for (int k = 0; k < 2; ++k) {
-    const char c = piece[k];
-    if (c != unit[k] && c != unit[k] - 'a' + 'A') return false;
+// Whether `piece` begins with a unit line's prefix in another case: a
+// unit line that the rules pass over for its capitals.
+bool capitalunit(const char *piece) {
+  for (const Unitline &u : unitlines) {
+    std::size_t k = 0;
+    while (u.prefix[k] != '\0' &&
+           (piece[k] == u.prefix[k] || piece[k] == u.prefix[k] - 'a' + 'A')) {
+      ++k;
+    }
+    if (u.prefix[k] == '\0') return true;
   }
-  return true;
+  return false;
 }
 
 // The number from `from` to the comma at `comma` as it is to be written, the
@@ -44,9 +71,9 @@ std::string pointed(const char *from, const char *comma) {
 
 }  // namespace
 
-Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, bool *started) {
+Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, bool *started) {
   bool indata = false;
-  bool mm = false;
+  Unit unit = Unit::tpi;
   long line = 1;   // the line of the file that the next piece comes from
   long named = 0;  // the last line passed over
   // A read is handed maxpiece + 1 bytes, 80 characters and the NUL, and
@@ -74,12 +101,8 @@ Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, boo
     }
     if (!indata) continue;  // outside the data section everything is a remark
     if (std::strstr(piece, "ENDOFDATA") != nullptr) break;
-    if (std::strncmp(piece, "tp", 2) == 0) {
-      mm = false;
-      continue;
-    }
-    if (std::strncmp(piece, "mm", 2) == 0) {
-      mm = true;
+    if (const Unitline *u = unitline(piece)) {
+      unit = u->unit;
       continue;
     }
     if (piece[0] == '\0' || piece[0] == ';') continue;  // empty line or comment
@@ -93,7 +116,7 @@ Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, boo
     const char *end = piece;
     const double number = rdnum(piece, &end);
     if (end == piece) {
-      const bool capitals = unitlike(piece, "tp") || unitlike(piece, "mm");
+      const bool capitals = capitalunit(piece);
       passover(here, capitals ? "unit lines are written in lower case" : "no number");
     } else if (*end == ',' && digit(end[1])) {
       // Read as its whole part, 1,25 would be a wrong pitch without a word.
@@ -101,7 +124,7 @@ Load readtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, boo
     } else if (number == 0.0) {
       passover(here, "a pitch of 0");
     } else {
-      const double pitch = mm ? mmconv(number) : number;
+      const double pitch = unit == Unit::mm ? mmconv(number) : number;
       if (pitch == 0.0 || !std::isfinite(pitch)) {
         passover(here, "pitch out of range");
       } else {

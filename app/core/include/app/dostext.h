@@ -62,10 +62,6 @@ class TextBytes final : public Bytes {
 // piece that the failure cut short are dropped.
 std::size_t rdpiece(char *buf, std::size_t size, Bytes &in);
 
-// The same on the bytes of `in`, which must be open in binary mode; a read
-// error leaves its error indicator set.
-std::size_t rdpiece(char *buf, std::size_t size, std::FILE *in);
-
 }  // namespace app
 
 #endif  // APP_DOSTEXT_H

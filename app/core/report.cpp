@@ -36,8 +36,8 @@ Travel travel(const Pair &p, double epitch, double cnut, double fnut, double mot
   t.epitch = epitch;
   t.rev = (1.0 / pc::Extended(epitch)).to_double();
   t.turns = turns.to_double();
-  t.coarse = (oncoarse + cnut).to_double();
-  t.fine = (onfine + fnut).to_double();
+  t.clen = (oncoarse + cnut).to_double();
+  t.flen = (onfine + fnut).to_double();
   t.maxdist = oncoarse.to_double();
   t.mindist = onfine.to_double();
   return t;

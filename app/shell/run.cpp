@@ -56,7 +56,10 @@ int run() {
   Console console;
   pc::Opened how = pc::Opened::failed;
   std::FILE *file = pc::openreg(datname, how);
-  if (file == nullptr) return unopened(how, console);
+  if (file == nullptr) {
+    return unopened(how == pc::Opened::special ? Unopened::special : Unopened::failed, console,
+                    pc::example());
+  }
   FileBytes bytes(file);
   FilePieces pieces(bytes);
   Marker marker = Marker::found;

@@ -1,0 +1,93 @@
+// The page: a table editor, the answer fields and what the calculator
+// makes of them. Every number, message and question shown comes from the
+// calculator's core through the bridge; these modules put it into the
+// page as text and draw the screw. `window.diffthread` is the script API.
+import * as bridge from './bridge.js';
+import * as table from './table.js';
+import { drawing } from './drawing.js';
+import { rowcount, showCompute, showLoad } from './results.js';
+
+const $ = (id) => document.getElementById(id);
+let ids = [];         // the answer fields, in the dialogue's order
+let pick = -1;        // the ranked row chosen as the pair; -1 for the best
+let overflow = false; // the table holds more than the console takes
+const timing = { updates: [], first: null };
+
+function loadTable(bytes) {
+  overflow = showLoad(bridge.load(bytes));
+  pick = -1;
+  update();
+  window.diffthread.loads += 1;
+}
+
+function update() {
+  if (overflow) return;
+  const start = performance.now();
+  const r = bridge.compute(ids.map((id) => $(id).value), rowcount($('rowcount').value), pick);
+  showCompute(r, ids);
+  $('drawing').replaceChildren(...drawing(r.report));
+
+  timing.updates.push(performance.now() - start);
+  if (timing.updates.length > 200) timing.updates.shift();
+  if (timing.first === null) timing.first = performance.now();
+}
+
+function init() {
+  const questions = bridge.questions();
+  ids = questions.map((q) => q.id);
+  for (const q of questions) {
+    const label = document.querySelector(`label[for="${q.id}"]`);
+    if (!label) throw new Error(`the page has no field for the question ${q.id}`);
+    label.textContent = q.label;
+    $(q.id).addEventListener('input', () => {
+      if (q.id === 'epitch') pick = -1;
+      update();
+    });
+  }
+  $('rowcount').addEventListener('input', update);
+  $('more').addEventListener('click', () => {
+    $('rowcount').value = String(rowcount(rowcount($('rowcount').value) + 10));
+    update();
+  });
+  $('rows').addEventListener('change', (event) => {
+    if (event.target.name !== 'pair') return;
+    pick = Number(event.target.value);
+    $('coarse').value = '';
+    $('fine').value = '';
+    update();
+    const radio = $(`pair-${pick}`);
+    if (radio) radio.focus();
+  });
+  $('rows').addEventListener('click', (event) => {
+    const tr = event.target.closest('tr');
+    if (!tr || event.target.closest('input, label')) return;
+    const radio = $(`pair-${tr.dataset.row}`);
+    if (radio && !radio.checked) {
+      radio.checked = true;
+      radio.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+  });
+  table.start(loadTable);
+}
+
+let loaded;
+window.diffthread = {
+  transcript: (data, answers) => bridge.transcript(data, answers),
+  // The dialogue's questions in order, [{id, label}], as the console asks them.
+  questions: () => bridge.questions(),
+  // Settles once the calculator is running and the first table is shown.
+  loaded: new Promise((resolve, reject) => { loaded = { resolve, reject }; }),
+  timing,
+  loads: 0, // tables loaded so far, for scripts that wait for one
+  // The bytes that the calculator reads, and the text that Save writes.
+  tableBytes: () => table.bytes().slice(),
+  savedText: () => table.savedText(),
+  setTable: (bytes) => table.setTable(bytes instanceof Uint8Array ? bytes : new TextEncoder().encode(bytes), true),
+};
+bridge.start().then(() => {
+  init();
+  loaded.resolve();
+}, (error) => {
+  $('count').textContent = `The calculator could not start in this browser: ${error}`;
+  loaded.reject(error);
+});
