@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ struct Row {
   std::string data;  // the file's bytes when kind is Data::file
   std::string answers;
   int status;
+  std::vector<std::string> args = {};  // the program's arguments
 };
 
 // Names a row in test reports instead of dumping its bytes.
@@ -252,6 +254,13 @@ const Row rows[] = {
     // those of its size.
     {"negative_motion", Data::file, table_10_11_12, "\n\n\n\n\n-1/4\n", 0},
 
+    // --- Arguments. The usage and the version end the run before the data
+    // file is read; any other argument ends it with status 2 and one line on
+    // standard error, which is not compared here, and nothing on the output.
+    {"help", Data::file, table_10_11_12, enters, 0, {"--help"}},
+    {"version", Data::file, table_10_11_12, enters, 0, {"--version"}},
+    {"stray_argument", Data::file, table_10_11_12, enters, 2, {"VARNOSKE.DAT"}},
+
     // --- Megabyte answers. A whole answer is read, however long: nothing of
     // it is left over for the next prompt.
     {"blanks_before_the_number", Data::file, table_10_11_12,
@@ -292,7 +301,7 @@ class Transcript : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Transcript, OutputAndExitStatus) {
   const Row &r = GetParam();
-  const e2e::Result got = e2e::run(r.kind, r.data, r.answers);
+  const e2e::Result got = e2e::run(r.kind, r.data, r.answers, r.args);
   testing_support::expect_golden(expected_file(r), placed(got.output));
   EXPECT_EQ(got.status, r.status);
 }
