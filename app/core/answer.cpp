@@ -122,6 +122,11 @@ const char *unitof(Measure m) {
   return m == Measure::length ? "in" : "tpi";
 }
 
+// The note for a default used in place of an answer, for the reason `why`.
+std::string kept(const char *why, Measure m, double def) {
+  return "(" + std::string(why) + "; the default " + shown(def) + " " + unitof(m) + " is used)";
+}
+
 // Whether `p`, right after a number's form, goes on as more of a number:
 // a "/", a sign, point or comma before a digit, or after blanks a digit or
 // a point before one.
@@ -134,14 +139,16 @@ bool morenumber(const char *p) {
 
 }  // namespace
 
+std::string nonumbernote(Measure m, double def) {
+  return kept("no number", m, def);
+}
+
 Answer answer(const char *line, Measure m, double def) {
   char *after = nullptr;
   const double first = std::strtod(line, &after);
   const char *stop = after;
   if (stop == line) return Answer{Reading::none, def, std::string()};
-  const Answer unclear{
-      Reading::unclear, def,
-      "(did not understand this answer; the default " + shown(def) + " " + unitof(m) + " is used)"};
+  const Answer unclear{Reading::unclear, def, kept("did not understand this answer", m, def)};
 
   // The number's text: strtod skipped the whitespace before it.
   const char *start = line;

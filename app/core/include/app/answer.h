@@ -41,6 +41,11 @@ struct Answer {
 // the default, and a note that says so. Never fails.
 Answer answer(const char *line, Measure m, double def);
 
+// "(no number; the default 0.375 in is used)" for a question of measure `m`
+// and default `def`: what a page beside its field says of a text without a
+// number, which the console passes over without a line.
+std::string nonumbernote(Measure m, double def);
+
 }  // namespace app
 
 #endif  // APP_ANSWER_H
