@@ -107,6 +107,13 @@ TEST_P(Answers, ValueAndNote) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, Answers, ::testing::ValuesIn(rows));
 
+// The page's note for a field without a number names the question's
+// default and unit, as the note for an answer not understood does.
+TEST(Answers, NoNumberNote) {
+  EXPECT_EQ(app::nonumbernote(Measure::length, 0.375), "(no number; the default 0.375 in is used)");
+  EXPECT_EQ(app::nonumbernote(Measure::turn, 100), "(no number; the default 100 tpi is used)");
+}
+
 // A note repeats no more than the start of a long number.
 TEST(Answers, LongFormCut) {
   const std::string text = "1/" + std::string(30, '0') + "4";
