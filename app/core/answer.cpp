@@ -148,7 +148,9 @@ Answer answer(const char *line, Measure m, double def) {
   const double first = std::strtod(line, &after);
   const char *stop = after;
   if (stop == line) return Answer{Reading::none, def, std::string()};
-  const Answer unclear{Reading::unclear, def, kept("did not understand this answer", m, def)};
+  const auto unclear = [m, def] {
+    return Answer{Reading::unclear, def, kept("did not understand this answer", m, def)};
+  };
 
   // The number's text: strtod skipped the whitespace before it.
   const char *start = line;
@@ -167,7 +169,7 @@ Answer answer(const char *line, Measure m, double def) {
     const char *den = end + 1;
     end = digits(den);
     const double d = wholeof(den, end);
-    if (d == 0.0) return unclear;
+    if (d == 0.0) return unclear();
     const pc::Extended q = pc::Extended(wholeof(sign, stop)) / d;
     value = (negative ? -q : q).to_double();
     form = std::string(start, end);
@@ -185,7 +187,7 @@ Answer answer(const char *line, Measure m, double def) {
     if (num != bar && *bar == '/' && digit(bar[1])) {
       end = digits(bar + 1);
       const double d = wholeof(bar + 1, end);
-      if (d == 0.0) return unclear;
+      if (d == 0.0) return unclear();
       const pc::Extended q =
           pc::Extended(wholeof(sign, stop)) + pc::Extended(wholeof(num, bar)) / d;
       value = (negative ? -q : q).to_double();
@@ -193,7 +195,7 @@ Answer answer(const char *line, Measure m, double def) {
       exact = true;
     }
   }
-  if (morenumber(end)) return unclear;
+  if (morenumber(end)) return unclear();
 
   const Unit *u = unitat(blanks(end), m);
   const bool converted = u != nullptr && u->conv != Conv::own;
@@ -202,7 +204,7 @@ Answer answer(const char *line, Measure m, double def) {
   if (converted) value = convert(value, u->conv);
 
   if (!exact) form = shown(typed);
-  if (form.size() > maxform) form = form.substr(0, maxform) + "...";
+  if (form.size() > maxform) form.replace(maxform, std::string::npos, "...");
   if (converted) form += std::string(" ") + u->phrase;
   const std::string taken = converted ? printed("%.3lf", value) : shown(value);
   return Answer{Reading::read, value, "(" + form + " = " + taken + " " + unitof(m) + ")"};
