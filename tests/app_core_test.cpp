@@ -387,8 +387,10 @@ TEST(Travel, ValuesOfTheReport) {
       {&app::Travel::flen, "2.750 in"},      {&app::Travel::maxdist, "2.750 in"},
       {&app::Travel::mindist, "2.500 in"}};
   for (const auto &[value, text] : shown) {
+    // A lambda cannot capture a structured binding in C++17: a copy.
+    double app::Travel::*const member = value;
     const auto row = std::find_if(std::begin(app::travelrows), std::end(app::travelrows),
-                                  [&](const app::Travelrow &r) { return r.value == value; });
+                                  [member](const app::Travelrow &r) { return r.value == member; });
     ASSERT_NE(row, std::end(app::travelrows)) << text;
     EXPECT_EQ(app::travelvalue(*row, t), text);
     EXPECT_EQ(app::travelline(*row, t), std::string(row->label) + " = " + text + "\n");
