@@ -13,6 +13,9 @@ export function start() {
   starting = createDiffthread().then((module) => {
     mod = module;
     starting = null;
+  }, (error) => {
+    starting = null; // the next table tries again
+    throw error;
   });
   return starting;
 }
