@@ -2,7 +2,7 @@
 // editor's text of them, opening, dropping and saving; tablestore.js keeps
 // the copy in local storage between visits.
 import { beyondLatin1, crlf, decode, encode, fromBase64 } from './bytes.js';
-import { keep, keepBytes, remembered } from './tablestore.js';
+import { keep, keepBytes, remembered, unkeptNote } from './tablestore.js';
 
 const $ = (id) => document.getElementById(id);
 const previewSize = 256 * 1024; // characters of the largest text the editor edits
@@ -134,4 +134,5 @@ export function start(onchange) {
   });
   const kept = remembered();
   setTable(kept ? kept.bytes : exampleBytes(), false, kept && kept.text !== undefined ? kept : null);
+  $('kept').textContent = kept ? '' : unkeptNote();
 }

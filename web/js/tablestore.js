@@ -21,10 +21,15 @@ function forget() {
 
 // Keeps the table of `size` bytes as `entry` ({base64} of its bytes, or
 // {text, encoding} of an edited text). Returns what the page says about
-// it: '' when it is kept.
+// it: '' when it is kept. In place of a table too large to keep only its
+// size is kept, so that the next visit can say why it shows the example.
 export function keep(entry, size) {
   if (size > keepLimit) {
-    forget();
+    try {
+      localStorage.setItem(storeKey, JSON.stringify({ unkept: size }));
+    } catch (e) {
+      forget();
+    }
     return `this table is not kept: ${mb(size)} MB, the browser keeps up to ${keepLimit / 1e6} MB`;
   }
   try {
@@ -38,6 +43,21 @@ export function keep(entry, size) {
 
 export function keepBytes(bytes) {
   return bytes.length > keepLimit ? keep(null, bytes.length) : keep({ base64: toBase64(bytes) }, bytes.length);
+}
+
+// What the page says on a visit after a table too large to keep: ''
+// when the last table is kept (or none was opened).
+export function unkeptNote() {
+  try {
+    const saved = JSON.parse(localStorage.getItem(storeKey) || 'null');
+    if (saved && typeof saved.unkept === 'number') {
+      return `The table opened last (${mb(saved.unkept)} MB) was not kept, so this is the example: ` +
+        `the browser keeps up to ${keepLimit / 1e6} MB.`;
+    }
+  } catch (e) {
+    // A damaged entry: nothing to say.
+  }
+  return '';
 }
 
 // The kept table, {bytes} or {bytes, text, encoding} for an edited text;

@@ -290,17 +290,18 @@ test('a table too large to keep is not kept, and no older one comes back', async
   assert.ok(Date.now() - start < 5000);
   assert.equal(got.count, 'Number of data items read = 3');
   assert.equal(got.kept, 'this table is not kept: 1.6 MB, the browser keeps up to 1 MB');
-  assert.equal(await page.evaluate(() => localStorage.getItem('diffthread.table')), null);
+  assert.equal(await page.evaluate(() => localStorage.getItem('diffthread.table')), '{"unkept":1530049}');
   // Shown in part, read-only, and saved whole with CR LF line ends.
   assert.equal(await page.$eval('#editor', (e) => e.readOnly), true);
   assert.ok(got.editor.length > 0 && got.editor.length < large.length);
   const saved = Buffer.from(await page.evaluate(() => [...window.diffthread.savedText()])).toString('latin1');
   assert.equal(saved, large.replace(/\r\n|\r|\n/g, '\r\n'));
+  // The next visit shows the example, and says why.
   await page.reload();
   await loaded(page, 0);
   got = await shown(page);
   assert.equal(got.count, 'Number of data items read = 72');
-  assert.equal(got.kept, '');
+  assert.equal(got.kept, 'The table opened last (1.6 MB) was not kept, so this is the example: the browser keeps up to 1 MB.');
 
   // Storage that is full: the table is not kept either, and says why.
   await page.evaluate(() => {
