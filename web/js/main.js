@@ -3,6 +3,7 @@
 // calculator's core through the bridge; these modules put it into the
 // page as text and draw the screw. `window.diffthread` is the script API.
 import * as bridge from './bridge.js';
+import * as loader from './loader.js';
 import * as table from './table.js';
 import { drawing } from './drawing.js';
 import { rowcount, showCompute, showLoad } from './results.js';
@@ -14,16 +15,24 @@ let overflow = false; // the table holds more than the console takes
 const timing = { updates: [], first: null };
 
 function loadTable(bytes) {
-  overflow = showLoad(bridge.load(bytes));
-  pick = -1;
-  update();
-  window.diffthread.loads += 1;
+  loader.load(bytes, (r) => {
+    overflow = showLoad(r);
+    pick = -1;
+    update();
+    window.diffthread.loads += 1;
+  });
 }
 
 function update() {
-  if (overflow) return;
+  if (overflow || !loader.ready()) return;
   const start = performance.now();
-  const r = bridge.compute(ids.map((id) => $(id).value), rowcount($('rowcount').value), pick);
+  let r;
+  try {
+    r = bridge.compute(ids.map((id) => $(id).value), rowcount($('rowcount').value), pick);
+  } catch (error) {
+    loader.failed(error);
+    return;
+  }
   showCompute(r, ids);
   $('drawing').replaceChildren(...drawing(r.report));
 
@@ -67,6 +76,7 @@ function init() {
       radio.dispatchEvent(new Event('change', { bubbles: true }));
     }
   });
+  loader.start();
   table.start(loadTable);
 }
 
