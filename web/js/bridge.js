@@ -68,3 +68,17 @@ export function transcript(data, answers) {
   const status = mod._dt_transcript();
   return { output: latin1(FS.readFile('/run/output')), status };
 }
+
+// Loads the shop sheet's copy of the table from the same bytes:
+// {passed: [line numbers]} of the lines passed over.
+export function sheetLoad(bytes) {
+  return withTexts([bytes], ([t]) => json(mod._dt_sheet_load(t.p, t.n)));
+}
+
+// The shop sheet for a report (dt_compute's, a value JSON could not hold
+// taken as NaN), the desired pitch and the collar's divisions as typed.
+export function sheet(epitch, report, collar) {
+  const v = (x) => (typeof x === 'number' ? x : NaN);
+  return withTexts([collar], ([t]) => json(mod._dt_sheet(v(epitch), v(report.coarse), v(report.fine),
+    v(report.cnut), v(report.fnut), v(report.motion), t.p)));
+}

@@ -6,6 +6,10 @@ import * as bridge from './bridge.js';
 import * as table from './table.js';
 import { drawing } from './drawing.js';
 import { rowcount, showCompute, showLoad } from './results.js';
+import * as gutter from './gutter.js';
+import * as job from './job.js';
+import * as ranked from './ranked.js';
+import * as sheet from './sheet.js';
 
 const $ = (id) => document.getElementById(id);
 let ids = [];         // the answer fields, in the dialogue's order
@@ -15,6 +19,8 @@ const timing = { updates: [], first: null };
 
 function loadTable(bytes) {
   overflow = showLoad(bridge.load(bytes));
+  gutter.refresh();
+  gutter.links(bridge.sheetLoad(bytes).passed);
   pick = -1;
   update();
   window.diffthread.loads += 1;
@@ -26,6 +32,9 @@ function update() {
   const r = bridge.compute(ids.map((id) => $(id).value), rowcount($('rowcount').value), pick);
   showCompute(r, ids);
   $('drawing').replaceChildren(...drawing(r.report));
+  ranked.follow(r);
+  sheet.show(r);
+  job.keep(ids, pick);
 
   timing.updates.push(performance.now() - start);
   if (timing.updates.length > 200) timing.updates.shift();
@@ -49,14 +58,24 @@ function init() {
     $('rowcount').value = String(rowcount(rowcount($('rowcount').value) + 10));
     update();
   });
-  $('rows').addEventListener('change', (event) => {
-    if (event.target.name !== 'pair') return;
-    pick = Number(event.target.value);
+  // A chosen row becomes the pair: the pitch fields give way to it.
+  const choose = (k) => {
+    pick = k;
     $('coarse').value = '';
     $('fine').value = '';
     update();
     const radio = $(`pair-${pick}`);
     if (radio) radio.focus();
+  };
+  $('rows').addEventListener('change', (event) => {
+    if (event.target.name === 'pair') choose(Number(event.target.value));
+  });
+  ranked.keys(choose);
+  sheet.start(questions, update);
+  $('new-job').addEventListener('click', () => {
+    job.clear(ids);
+    pick = -1;
+    update();
   });
   $('rows').addEventListener('click', (event) => {
     const tr = event.target.closest('tr');
@@ -67,7 +86,13 @@ function init() {
       radio.dispatchEvent(new Event('change', { bubbles: true }));
     }
   });
+  gutter.start();
+  const kept = job.restore(ids);
   table.start(loadTable);
+  if (kept >= 0) {
+    pick = kept;
+    update();
+  }
 }
 
 let loaded;

@@ -152,6 +152,7 @@ async function shown(page) {
       report: $('results').hidden ? '' : $('report').textContent,
       firstRow: rows[0] || '',
       checked: document.querySelector('#rows input:checked')?.value ?? null,
+      checkedRow: document.querySelector('#rows input:checked')?.closest('tr').innerText ?? '',
     };
   });
 }
@@ -225,12 +226,22 @@ test('the page shows the console lines of every end-to-end run', { skip: !casesD
     assert.equal(got.direct, want.direct, `${c.name}: direct cut`);
     assert.equal(got.best, want.best, `${c.name}: best pair`);
     assert.equal(got.report, want.report, `${c.name}: travel report`);
-    // The ranked list starts with the best pair, chosen.
+    // The ranked list starts with the best pair, chosen unless the answers
+    // name a pair of their own: then the row of that pair is, or none.
     const pair = /Coarse thread = (\S+) tpi = (\S+) mm\/thrd\nFine thread = (\S+) tpi = (\S+) mm/.exec(want.best);
     if (pair) {
-      assert.equal(got.firstRow.replace(/\s+/g, ' ').trim().split(' ').slice(1, 5).join(' '),
+      const cells = (row) => row.replace(/\s+/g, ' ').trim().split(' ');
+      assert.equal(cells(got.firstRow).slice(1, 5).join(' '),
         `${pair[1]} ${pair[2]} ${pair[3]} ${pair[4]}`, `${c.name}: first row`);
-      assert.equal(got.checked, '0', c.name);
+      const typed = answerLines(c.answers).slice(1, 3).map((l) => Buffer.from(l, 'base64').toString('latin1'))
+        .filter((t) => /^[ \t]*[-+]?(\d|\.\d|inf|nan)/i.test(t));
+      if (typed.length === 0) {
+        assert.equal(got.checked, '0', c.name);
+      } else if (got.checked !== null && typed.length === 2) {
+        const [a, b] = typed.map(Number).sort((x, y) => x - y).map((v) => v.toFixed(3));
+        const row = cells(got.checkedRow);
+        assert.deepEqual([row[1], row[3]], [a, b], `${c.name}: the chosen row is the answers' pair`);
+      }
     } else {
       assert.equal(got.firstRow, '', `${c.name}: no rows without a pair`);
     }
@@ -459,7 +470,7 @@ test('the keyboard reaches every input in order', async () => {
 test('prints on one sheet', async () => {
   const page = await open();
   await page.emulateMediaType('print');
-  assert.equal(await page.$eval('#editor', (e) => getComputedStyle(e).display), 'none');
+  assert.equal(await page.$eval('#editor', (e) => e.checkVisibility()), false);
   const pdf = Buffer.from(await page.pdf({ format: 'A4', printBackground: false }));
   const pages = (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) || []).length;
   assert.equal(pages, 1, `${pages} pages`);

@@ -1,0 +1,127 @@
+// The shop sheet: one printed page to take to the lathe, made from the
+// report that the page shows. Its numbers come from the calculator (the
+// report's lines as the console prints them, their values in millimetres,
+// the turns in degrees, a collar division, the trains); this module only
+// lays them out. It is made when the page is printed, not on every change.
+import * as bridge from './bridge.js';
+import { drawing } from './drawing.js';
+
+const $ = (id) => document.getElementById(id);
+let latest = null; // dt_compute's result that the sheet is for
+let labels = {};   // the questions' labels by field id
+let made = null;   // the result the sheet was last made for
+
+// An element with its class and children (strings become text).
+function el(name, className, ...children) {
+  const node = document.createElement(name);
+  if (className) node.className = className;
+  node.append(...children);
+  return node;
+}
+
+const row = (...cells) => el('tr', '', ...cells.map((c) => el(c.head ? 'th' : 'td', c.cls || '', c.text ?? c)));
+
+// Today as the sheet dates it, year-month-day.
+function today() {
+  const d = new Date();
+  const two = (n) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
+}
+
+// The pair: each thread's tpi and mm per thread, and its train when the
+// table gives one.
+function pair(s) {
+  const trains = s.coarse.train !== null || s.fine.train !== null;
+  const head = ['', 'tpi', 'mm/thrd'].concat(trains ? ['gear train'] : []);
+  const line = (name, t) => row({ text: name, head: true }, t.tpi, t.mm, ...(trains ? [t.train ?? '-'] : []));
+  return el('table', 'sheet-pair',
+    el('thead', '', row(...head.map((text) => ({ text, head: true })))),
+    el('tbody', '', line('coarse', s.coarse), line('fine', s.fine)));
+}
+
+// The nuts and the motion, each with its question's label.
+function lengths(s) {
+  return el('table', 'sheet-lengths', el('tbody', '',
+    ...['cnut', 'fnut', 'motion'].map((id) => row({ text: labels[id], head: true }, s[id].in, `${s[id].mm} mm`))));
+}
+
+// The value beside a report line: the same in millimetres, micrometres,
+// whole turns and degrees.
+function metric(r) {
+  if (r.um !== undefined) return `${r.mm} mm = ${r.um} \u00b5m`;
+  if (r.whole !== undefined) return r.degrees === undefined ? `${r.whole} turns` : `${r.whole} turns + ${r.degrees}\u00b0`;
+  return `${r.mm} mm`;
+}
+
+function report(s, lines) {
+  if (!s.present) return [el('pre', 'sheet-lines', lines.replace(/^\n+|\n+$/g, ''))];
+  const head = row(...['as the console prints it', 'in millimetres'].map((text) => ({ text, head: true })));
+  const table = el('table', 'sheet-report', el('thead', '', head), el('tbody', '',
+    ...s.rows.map((r) => row({ text: r.line, cls: 'console' }, { text: metric(r), cls: 'console' }))));
+  const collar = el('p', 'sheet-collar',
+    `One division of a ${s.collar.divisions}-division collar: ${s.collar.in} in = ${s.collar.um} \u00b5m`);
+  return [table, collar];
+}
+
+function others(s) {
+  if (s.others.length === 0) return [];
+  const trains = s.others.some((o) => o.coarse.train !== null || o.fine.train !== null);
+  const thread = (t) => `${t.tpi} tpi (${t.mm} mm)${trains && t.train !== null ? ` ${t.train}` : ''}`;
+  return [el('h2', '', 'Next best pairs'), el('table', 'sheet-others',
+    el('thead', '', row(...['', 'coarse', 'fine', 'effective tpi', 'error tpi'].map((text) => ({ text, head: true })))),
+    el('tbody', '', ...s.others.map((o, k) => row({ text: String(k + 1), head: true },
+      thread(o.coarse), thread(o.fine), o.effective, o.error))))];
+}
+
+// Makes the sheet for the latest result, unless it is made for it already.
+export function make() {
+  if (latest === null || made === latest) return;
+  made = latest;
+  const r = latest;
+  const sheet = $('sheet');
+  if (!r.report) {
+    sheet.replaceChildren();
+    return;
+  }
+  const s = bridge.sheet(r.epitch.value, r.report, $('collar').value);
+  $('collar').placeholder = '[100]';
+  $('collar-note').textContent = $('collar').value.trim() !== '' && !s.collar_typed ?
+    'No whole number of divisions from 1 to 100000: 100 is used.' : '';
+  const title = $('sheet-title').value.trim();
+  const notes = $('sheet-notes').value.trim();
+  const figure = el('div', 'sheet-drawing', ...drawing(r.report, 'sheet-'));
+  sheet.replaceChildren(
+    el('header', '', el('h1', '', title || 'Differential screw'), el('p', 'sheet-date', today())),
+    el('p', notes ? 'sheet-notes' : 'sheet-notes blank', notes),
+    el('div', 'sheet-top', el('div', '', el('h2', '', 'Pair'), pair(s)),
+      el('div', '', el('h2', '', 'Nuts and motion'), lengths(s))),
+    el('h2', '', 'Travel'),
+    ...report(s, r.report.lines),
+    figure,
+    ...others(s));
+}
+
+// The result to make the sheet for; made at once when the page is printed.
+export function show(r) {
+  latest = r;
+  if (window.matchMedia('print').matches) make();
+}
+
+// Wires the sheet's fields and buttons; `changed` is told of a typed field.
+export function start(questions, changed) {
+  labels = Object.fromEntries(questions.map((q) => [q.id, q.label]));
+  for (const id of ['sheet-title', 'sheet-notes', 'collar']) {
+    $(id).addEventListener('input', () => {
+      made = null;
+      changed();
+    });
+  }
+  $('print').addEventListener('click', () => {
+    make();
+    window.print();
+  });
+  window.addEventListener('beforeprint', make);
+  window.matchMedia('print').addEventListener('change', (event) => {
+    if (event.matches) make();
+  });
+}
