@@ -41,6 +41,7 @@ export function select(n) {
   const height = parseFloat(getComputedStyle(editor).lineHeight) || 20;
   editor.scrollTop = Math.max(0, (n - 1) * height - editor.clientHeight / 2);
   editor.scrollLeft = 0;
+  $('gutter').scrollTop = editor.scrollTop; // before the scroll event, which comes later
   editor.scrollIntoView({ block: 'nearest' });
 }
 

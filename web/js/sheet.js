@@ -101,7 +101,7 @@ export function make() {
     ...others(s));
 }
 
-// The result to make the sheet for; made at once when the page is printed.
+// The result to make the sheet for; made at once while the page prints.
 export function show(r) {
   latest = r;
   if (window.matchMedia('print').matches) make();
@@ -112,8 +112,9 @@ export function start(questions, changed) {
   labels = Object.fromEntries(questions.map((q) => [q.id, q.label]));
   for (const id of ['sheet-title', 'sheet-notes', 'collar']) {
     $(id).addEventListener('input', () => {
-      made = null;
       changed();
+      made = null;
+      make(); // the collar's note shows at once
     });
   }
   $('print').addEventListener('click', () => {
@@ -121,7 +122,4 @@ export function start(questions, changed) {
     window.print();
   });
   window.addEventListener('beforeprint', make);
-  window.matchMedia('print').addEventListener('change', (event) => {
-    if (event.matches) make();
-  });
 }
