@@ -123,7 +123,8 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
 // lines and the best pair for the desired pitch, the `count` best pairs,
 // and the travel report for the pair ("present" false, and the refusal as
 // its lines, for a pair without an effective pitch). `pick` >= 0 makes that row of the
-// ranked list the pair offered as the defaults instead of the best.
+// ranked list the pair offered as the defaults instead of the best; `match` is
+// the row whose pair the report is for (the picked one first), -1 for none.
 EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, int pick,
                                             const char *coarse_text, const char *fine_text,
                                             const char *cnut_text, const char *fnut_text,
@@ -164,10 +165,14 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
   const app::Pair pair = app::ordered(coarse, fine);
   // The row of the ranked list that is the report's pair; -1 when the
   // fields hold a pair of the user's own.
-  double match = -1;
+  const auto same = [&pair](const app::Pair &p) {
+    return p.coarse == pair.coarse && p.fine == pair.fine;
+  };
+  double match =
+      picked && same(app::pairof(session.tab, ranked[static_cast<std::size_t>(pick)])) ? pick : -1;
   for (std::size_t k = 0; k < ranked.size() && match < 0; ++k) {
     const app::Pair p = app::pairof(session.tab, ranked[k]);
-    if (p.coarse == pair.coarse && p.fine == pair.fine) match = static_cast<double>(k);
+    if (same(p)) match = static_cast<double>(k);
   }
   j.key("match").num(match);
   double e = 0;

@@ -33,7 +33,8 @@ function today() {
 function pair(s) {
   const trains = s.coarse.train !== null || s.fine.train !== null;
   const head = ['', 'tpi', 'mm/thrd'].concat(trains ? ['gear train'] : []);
-  const line = (name, t) => row({ text: name, head: true }, t.tpi, t.mm, ...(trains ? [t.train ?? '-'] : []));
+  const line = (name, t) => row({ text: name, head: true }, t.tpi, t.mm,
+    ...(trains ? [{ text: t.train ?? '-', cls: 'train' }] : []));
   return el('table', 'sheet-pair',
     el('thead', '', row(...head.map((text) => ({ text, head: true })))),
     el('tbody', '', line('coarse', s.coarse), line('fine', s.fine)));
@@ -66,11 +67,13 @@ function report(s, lines) {
 function others(s) {
   if (s.others.length === 0) return [];
   const trains = s.others.some((o) => o.coarse.train !== null || o.fine.train !== null);
-  const thread = (t) => `${t.tpi} tpi (${t.mm} mm)${trains && t.train !== null ? ` ${t.train}` : ''}`;
+  const thread = (t) => [t.tpi, t.mm].concat(trains ? [{ text: t.train ?? '-', cls: 'train' }] : []);
+  const heads = (name) => [`${name} tpi`, 'mm'].concat(trains ? ['gear train'] : []);
   return [el('h2', '', 'Next best pairs'), el('table', 'sheet-others',
-    el('thead', '', row(...['', 'coarse', 'fine', 'effective tpi', 'error tpi'].map((text) => ({ text, head: true })))),
+    el('thead', '', row(...['', ...heads('coarse'), ...heads('fine'), 'effective tpi', 'error tpi']
+      .map((text) => ({ text, head: true })))),
     el('tbody', '', ...s.others.map((o, k) => row({ text: String(k + 1), head: true },
-      thread(o.coarse), thread(o.fine), o.effective, o.error))))];
+      ...thread(o.coarse), ...thread(o.fine), o.effective, o.error))))];
 }
 
 // Makes the sheet for the latest result, unless it is made for it already.
@@ -84,7 +87,6 @@ export function make() {
     return;
   }
   const s = bridge.sheet(r.epitch.value, r.report, $('collar').value);
-  $('collar').placeholder = '[100]';
   $('collar-note').textContent = $('collar').value.trim() !== '' && !s.collar_typed ?
     'No whole number of divisions from 1 to 100000: 100 is used.' : '';
   const title = $('sheet-title').value.trim();

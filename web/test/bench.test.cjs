@@ -4,7 +4,7 @@
 // list following the report, and the editor's line numbers and the links of
 // the lines passed over, at both screen widths.
 //   DIFFTHREAD_PAGE   the built diffthread.html
-//   DIFFTHREAD_OUT    where the sheet's PDFs and screenshots go
+//   DIFFTHREAD_OUT    where the sheet's PDFs and their pictures go
 //   CHROMIUM          the browser (default /usr/bin/chromium)
 'use strict';
 const { test, before, after } = require('node:test');
@@ -134,6 +134,7 @@ test('the sheet: the pair with its trains, the report in inches and millimetres,
         lines: [...sheet.querySelectorAll('.sheet-report tbody tr')].map((tr) => [...tr.cells].map((td) => td.textContent)),
         pair: [...sheet.querySelectorAll('.sheet-pair tbody tr')].map((tr) => [...tr.cells].map((td) => td.textContent)),
         collar: sheet.querySelector('.sheet-collar').textContent,
+        pairHead: sheet.querySelector('.sheet-pair thead').textContent,
       };
     });
     await page.emulateMediaType('screen');
@@ -152,7 +153,7 @@ test('the sheet: the pair with its trains, the report in inches and millimetres,
     assert.ok(got.collar.includes(`${c.divisions}-division`) && got.collar.includes(`${c.collarIn} in = ${c.collarUm} \u00b5m`),
       `${c.name}: ${got.collar}`);
     assert.deepEqual(got.pair.map((r) => r[3]).filter((t) => t !== undefined && t !== '-'), c.trains, `${c.name}: trains`);
-    assert.equal(/gear train/.test(got.text), c.trains.length > 0, `${c.name}: a train column only with trains`);
+    assert.equal(/gear train/.test(got.pairHead), c.trains.length > 0, `${c.name}: a train column only with trains`);
     await type(page, { epitch: '', coarse: '', fine: '', motion: '', collar: '' });
   }
   // The example table's remarks name no train.
@@ -178,11 +179,13 @@ test('the collar takes a whole number of divisions and says when it uses 100', a
 async function printed(page, format) {
   const file = path.join(outDir, `diffthread-sheet-${format.toLowerCase()}.pdf`);
   await page.pdf({ path: file, format });
+  // The page as it prints, for the docs beside the page's screenshots.
+  execFileSync('pdftoppm', ['-png', '-r', '80', '-singlefile', file, file.replace(/\.pdf$/, '')]);
   const info = execFileSync('pdfinfo', [file]).toString();
   return { pages: Number(/^Pages:\s+(\d+)/m.exec(info)[1]), text: execFileSync('pdftotext', [file, '-']).toString() };
 }
 
-test('the sheet prints on one page of A4 and of Letter, with 1000 pairs listed', async () => {
+test('the sheet prints on one page of A4 and of Letter, with 1000 pairs listed; its pictures', async () => {
   const page = await open();
   await page.evaluate((t) => window.diffthread.setTable(t), lathe);
   await type(page, {
@@ -209,7 +212,7 @@ test('the sheet prints on one page of A4 and of Letter, with 1000 pairs listed',
   await page.close();
 });
 
-test('the sheet\'s drawing prints every label at 8 pt or more; screenshots of the sheet', async () => {
+test('the sheet\'s drawing prints every label at 8 pt or more', async () => {
   const page = await open(794, 1123); // an A4 page at 96 px per inch
   await page.evaluate((t) => window.diffthread.setTable(t), lathe);
   await type(page, { epitch: '240', 'sheet-title': 'Fine adjuster', 'sheet-notes': 'Example job' });
@@ -221,8 +224,6 @@ test('the sheet\'s drawing prints every label at 8 pt or more; screenshots of th
   }));
   assert.ok(sizes.length >= 6, `${sizes.length} labels`);
   for (const pt of sizes) assert.ok(pt >= 8, `a label at ${pt.toFixed(1)} pt`);
-  const sheet = await page.$('#sheet');
-  await sheet.screenshot({ path: path.join(outDir, 'diffthread-sheet.png') });
   await page.close();
 });
 
@@ -334,6 +335,18 @@ for (const [width, height] of [[1280, 800], [360, 740]]) {
     await page.close();
   });
 }
+
+test('of two rows with the same pair, the one chosen stays highlighted', async () => {
+  const page = await open();
+  await page.evaluate(() => window.diffthread.setTable('STARTOFDATA\n10\n10\n11\n12\n'));
+  const rows = await page.$$eval('#rows tr', (r) => r.map((tr) => tr.cells[1].firstChild.textContent + tr.cells[2].firstChild.textContent));
+  assert.equal(rows[0], rows[1], 'the table\'s two 10 tpi threads give one pair twice');
+  await page.click('#rows tr[data-row="1"] td:nth-child(4)');
+  assert.equal(await page.$eval('#rows input:checked', (e) => e.value), '1');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.$eval('#rows input:checked', (e) => e.value), '2');
+  await page.close();
+});
 
 test('the file picker forgets its file on a reset', async () => {
   const page = await open();
