@@ -22,7 +22,9 @@ export function refresh() {
   const gutter = $('gutter');
   gutter.textContent = numbers.join('\n');
   gutter.style.width = `${String(n).length + 1.5}ch`;
-  gutter.scrollTop = editor.scrollTop;
+  // In the next frame: reading the editor's scroll now would lay out the
+  // page at once, which for a large table takes long.
+  requestAnimationFrame(() => { gutter.scrollTop = editor.scrollTop; });
 }
 
 // Selects line `n` (from 1) of the editor and scrolls it into view.
@@ -49,23 +51,28 @@ export function select(n) {
 // line) a link to its line `numbers[k]`, where the editor shows that line.
 export function links(numbers) {
   const passed = $('passed');
-  const messages = passed.textContent === '' ? [] : passed.textContent.split('\n');
+  const all = passed.textContent;
+  if (all === '') return;
   const shown = lines($('editor').value);
   const nodes = [];
-  let k = 0;
-  for (; k < messages.length && k < mostLinks; ++k) {
+  let at = 0;
+  for (let k = 0; k < numbers.length && k < mostLinks && at <= all.length; ++k) {
+    const next = all.indexOf('\n', at);
+    const end = next < 0 ? all.length : next;
     if (k > 0) nodes.push('\n');
+    const message = all.slice(at, end);
     if (numbers[k] <= shown) {
       const a = document.createElement('a');
       a.href = '#editor';
       a.dataset.line = String(numbers[k]);
-      a.textContent = messages[k];
+      a.textContent = message;
       nodes.push(a);
     } else {
-      nodes.push(messages[k]);
+      nodes.push(message);
     }
+    at = end + 1;
   }
-  if (k < messages.length) nodes.push(`\n${messages.slice(k).join('\n')}`);
+  if (at < all.length) nodes.push(all.slice(at - 1));
   passed.replaceChildren(...nodes);
 }
 

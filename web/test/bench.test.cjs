@@ -109,6 +109,8 @@ const sheets = [
     fields: { epitch: '240', motion: '0.26', collar: '50' },
     answers: ['240', '', '', '', '', '0.26'],
     trains: ['80-60-40-50', '40-40'],
+    // 12 with 13, 11 with 12, 13 with 15: the remark of 13 names no train.
+    others: [['40-65-65-30', '-'], ['80-50-50-55', '40-65-65-30'], ['-', '80-60-40-50']],
     um: '105.8', whole: '62', degrees: '144.0', collarIn: '0.00008333', collarUm: '2.117', divisions: '50',
   },
   {
@@ -135,6 +137,8 @@ test('the sheet: the pair with its trains, the report in inches and millimetres,
         pair: [...sheet.querySelectorAll('.sheet-pair tbody tr')].map((tr) => [...tr.cells].map((td) => td.textContent)),
         collar: sheet.querySelector('.sheet-collar').textContent,
         pairHead: sheet.querySelector('.sheet-pair thead').textContent,
+        others: [...sheet.querySelectorAll('.sheet-others tbody tr')]
+          .map((tr) => [...tr.querySelectorAll('td.train')].map((td) => td.textContent)),
       };
     });
     await page.emulateMediaType('screen');
@@ -153,6 +157,7 @@ test('the sheet: the pair with its trains, the report in inches and millimetres,
     assert.ok(got.collar.includes(`${c.divisions}-division`) && got.collar.includes(`${c.collarIn} in = ${c.collarUm} \u00b5m`),
       `${c.name}: ${got.collar}`);
     assert.deepEqual(got.pair.map((r) => r[3]).filter((t) => t !== undefined && t !== '-'), c.trains, `${c.name}: trains`);
+    if (c.others) assert.deepEqual(got.others, c.others, `${c.name}: the next best pairs' trains`);
     assert.equal(/gear train/.test(got.pairHead), c.trains.length > 0, `${c.name}: a train column only with trains`);
     await type(page, { epitch: '', coarse: '', fine: '', motion: '', collar: '' });
   }
