@@ -180,6 +180,21 @@ test('the collar takes a whole number of divisions and says when it uses 100', a
   await page.close();
 });
 
+test('a pair without a travel report prints the console\'s refusal, and no drawing', async () => {
+  const page = await open();
+  await type(page, { coarse: '11', fine: '11' });
+  const { output } = await page.evaluate(() => window.diffthread.transcript(
+    Uint8Array.from(atob(document.getElementById('example').textContent.trim()), (c) => c.charCodeAt(0)), ['', '11', '11']));
+  const refusal = output.trim().split('\n').pop().replace(/^.*\? /, '');
+  await printing(page);
+  const got = await page.evaluate(() => ({
+    lines: document.querySelector('#sheet .sheet-lines')?.textContent,
+    report: document.querySelectorAll('#sheet .sheet-report, #sheet svg').length,
+  }));
+  assert.deepEqual(got, { lines: refusal, report: 0 });
+  await page.close();
+});
+
 // The PDF of the sheet on `format` paper: its pages and its text.
 async function printed(page, format) {
   const file = path.join(outDir, `diffthread-sheet-${format.toLowerCase()}.pdf`);
@@ -217,11 +232,16 @@ test('the sheet prints on one page of A4 and of Letter, with 1000 pairs listed; 
   await page.close();
 });
 
-test('the sheet\'s drawing prints every label at 8 pt or more', async () => {
+test('"Print the sheet" prints it, the drawing\'s labels at 8 pt or more', async () => {
   const page = await open(794, 1123); // an A4 page at 96 px per inch
   await page.evaluate((t) => window.diffthread.setTable(t), lathe);
   await type(page, { epitch: '240', 'sheet-title': 'Fine adjuster', 'sheet-notes': 'Example job' });
-  await printing(page);
+  // "Print the sheet" makes the sheet and asks the browser to print it.
+  await page.evaluate(() => { window.print = () => { window.printAsked = true; }; });
+  await page.click('#print');
+  assert.ok(await page.evaluate(() => window.printAsked === true));
+  await page.emulateMediaType('print');
+  assert.match(await text(page, '#sheet h1'), /^Fine adjuster$/);
   const sizes = await page.$$eval('#sheet svg text', (texts) => texts.map((t) => {
     const svg = t.ownerSVGElement;
     const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
