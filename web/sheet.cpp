@@ -240,7 +240,8 @@ EMSCRIPTEN_KEEPALIVE const char *dt_sheet_load(const char *text, int size) {
 }
 
 // The sheet for the report's values (dt_compute's `report`, NaN for a value
-// JSON cannot hold) and the desired pitch: the pair with its trains, the
+// JSON cannot hold) and the desired pitch: that pitch as the best pair's
+// lines print it, the pair with its trains, the
 // nuts and the motion in inches and millimetres, the report's rows with
 // their values in millimetres ("present" false without a report), a
 // division of a collar of the divisions that `collar_text` names, and the
@@ -249,6 +250,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_sheet(double epitch, double coarse, double f
                                           double fnut, double motion, const char *collar_text) {
   Json j;
   j.open('{');
+  j.key("epitch").str(printed("%.3lf", epitch));
   const app::Pair pair = app::ordered(coarse, fine);
   thread(j, "coarse", pair.coarse);
   thread(j, "fine", pair.fine);

@@ -95,7 +95,8 @@ export function make() {
   sheet.replaceChildren(
     el('header', '', el('h1', '', title || 'Differential screw'), el('p', 'sheet-date', today())),
     el('p', notes ? 'sheet-notes' : 'sheet-notes blank', notes),
-    el('div', 'sheet-top', el('div', '', el('h2', '', 'Pair'), pair(s)),
+    el('div', 'sheet-top', el('div', '', el('h2', '', 'Pair'), pair(s),
+      el('p', 'sheet-desired', `${labels.epitch}: ${s.epitch} tpi`)),
       el('div', '', el('h2', '', 'Nuts and motion'), lengths(s))),
     el('h2', '', 'Travel'),
     ...report(s, r.report.lines),
