@@ -257,13 +257,13 @@ test('the job is kept over a reload, and "New job" clears it but not the table',
   const table = 'STARTOFDATA\n10\n11\n12\n13\n';
   await page.evaluate((t) => window.diffthread.setTable(t), table);
   const job = { epitch: '61', cnut: '0.5', fnut: '0.3', motion: '0.2', collar: '125', 'sheet-title': 'Feed screw', 'sheet-notes': 'Brass nuts' };
-  await type(page, job);
+  await type(page, { ...job, rowcount: '4' });
   await page.click('#rows tr[data-row="2"] td:nth-child(3)');
   const before = { report: await text(page, '#report'), coarse: await page.$eval('#coarse', (e) => e.placeholder) };
   await type(page, { fine: '12.5' }); // a typed pitch is kept too
   await page.reload();
   await ready(page);
-  for (const [id, value] of Object.entries({ ...job, fine: '12.5' })) {
+  for (const [id, value] of Object.entries({ ...job, rowcount: '4', fine: '12.5' })) {
     assert.equal(await page.$eval(`#${id}`, (e) => e.value), value, id);
   }
   assert.equal(await page.$eval('#coarse', (e) => e.placeholder), before.coarse, 'the chosen row is the pair again');
@@ -273,6 +273,7 @@ test('the job is kept over a reload, and "New job" clears it but not the table',
 
   await page.click('#new-job');
   for (const id of Object.keys(job)) assert.equal(await page.$eval(`#${id}`, (e) => e.value), '', id);
+  assert.equal(await page.$eval('#rowcount', (e) => e.value), '10');
   assert.equal(await page.$eval('#rows input:checked', (e) => e.value), '0');
   await page.reload();
   await ready(page);
