@@ -22,6 +22,7 @@ function loadTable(bytes) {
   gutter.refresh();
   gutter.links(bridge.sheetLoad(bytes).passed);
   pick = -1;
+  if (overflow) sheet.show(null);
   update();
   window.diffthread.loads += 1;
 }

@@ -7,9 +7,9 @@ import * as bridge from './bridge.js';
 import { drawing } from './drawing.js';
 
 const $ = (id) => document.getElementById(id);
-let latest = null; // dt_compute's result that the sheet is for
+let latest = null; // dt_compute's result that the sheet is for; null for none
 let labels = {};   // the questions' labels by field id
-let made = null;   // the result the sheet was last made for
+let stale = true;  // the sheet is not made for the latest result yet
 
 // An element with its class and children (strings become text).
 function el(name, className, ...children) {
@@ -78,12 +78,13 @@ function others(s) {
 
 // Makes the sheet for the latest result, unless it is made for it already.
 export function make() {
-  if (latest === null || made === latest) return;
-  made = latest;
+  if (!stale) return;
+  stale = false;
   const r = latest;
   const sheet = $('sheet');
-  if (!r.report) {
-    sheet.replaceChildren();
+  if (r === null) {
+    // The table stops the console: the sheet says so, as the page does.
+    sheet.replaceChildren(el('p', 'sheet-lines', $('overflow').textContent), el('p', '', $('stopped').textContent));
     return;
   }
   const s = bridge.sheet(r.epitch.value, r.report, $('collar').value);
@@ -104,9 +105,11 @@ export function make() {
     ...others(s));
 }
 
-// The result to make the sheet for; made at once while the page prints.
+// The result to make the sheet for (null: none, the table stops the
+// console); made at once while the page prints.
 export function show(r) {
   latest = r;
+  stale = true;
   if (window.matchMedia('print').matches) make();
 }
 
@@ -116,7 +119,7 @@ export function start(questions, changed) {
   for (const id of ['sheet-title', 'sheet-notes', 'collar']) {
     $(id).addEventListener('input', () => {
       changed();
-      made = null;
+      stale = true;
       make(); // the collar's note shows at once
     });
   }

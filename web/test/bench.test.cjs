@@ -195,6 +195,17 @@ test('a pair without a travel report prints the console\'s refusal, and no drawi
   await page.close();
 });
 
+test('a table that stops the console prints its message, not the last sheet', async () => {
+  const page = await open();
+  await page.evaluate(() => window.diffthread.setTable(`STARTOFDATA\n${Array.from({ length: 401 }, (_, k) => k + 2).join('\n')}\n`));
+  const overflow = await text(page, '#overflow');
+  assert.notEqual(overflow, '');
+  await printing(page);
+  assert.equal(await page.$eval('#sheet .sheet-lines', (e) => e.textContent), overflow);
+  assert.equal(await page.$$eval('#sheet table, #sheet svg', (e) => e.length), 0);
+  await page.close();
+});
+
 // The PDF of the sheet on `format` paper: its pages and its text.
 async function printed(page, format) {
   const file = path.join(outDir, `diffthread-sheet-${format.toLowerCase()}.pdf`);
