@@ -37,31 +37,43 @@ Sheet sheet;
 constexpr long least_teeth = 8;
 constexpr long most_teeth = 400;
 
-// The gear train that a value line's remark names: its first word when that
-// is two to four tooth counts joined by "-" or "/" ("80-60-40-50", "90/127"),
-// as the lathe's thread lists write them; "" for any other remark, so that a
-// remark such as "1/2 in coarse" names none.
+// The gear train that a value line's remark names: the remark's start when
+// that is two to four tooth counts, each joined to the next by "-", "/" or
+// ":" or by blanks ("80-60-40-50", "90/127", "80/60 40/50"), as the lathe's
+// thread lists write them, and the remark ends there or goes on after a
+// blank, a tab or ";"; "" for any other remark, so that "1/2 in coarse"
+// names none.
 std::string trainof(const char *piece) {
   const char *end = piece;
   (void)app::rdnum(piece, &end);
   if (end == piece) return "";
   const char *p = end;
   while (*p == ' ' || *p == '\t' || *p == ';') ++p;
-  const char *word = p;
+  const char *first = p;
+  const char *last = p;  // just past the last tooth count
   int counts = 0;
-  while (true) {
+  while (*p >= '0' && *p <= '9') {
     const char *digits = p;
     long teeth = 0;
     while (*p >= '0' && *p <= '9' && p - digits < 4) teeth = teeth * 10 + (*p++ - '0');
-    if (p == digits || (*p >= '0' && *p <= '9')) return "";
-    if (teeth < least_teeth || teeth > most_teeth) return "";
+    if ((*p >= '0' && *p <= '9') || teeth < least_teeth || teeth > most_teeth) return "";
     ++counts;
-    if (*p != '-' && *p != '/') break;
-    ++p;
+    last = p;
+    const char *q = p;
+    while (*q == ' ') ++q;
+    if (*q == '-' || *q == '/' || *q == ':') {
+      ++q;
+      while (*q == ' ') ++q;
+      if (*q < '0' || *q > '9') return "";
+    }
+    if (*q < '0' || *q > '9') break;
+    p = q;
   }
-  const bool ends = *p == '\0' || *p == ' ' || *p == '\t' || *p == ';' || *p == '\r' || *p == '\n';
+  const char after = *last;
+  const bool ends = after == '\0' || after == ' ' || after == '\t' || after == ';' ||
+                    after == '\r' || after == '\n';
   if (!ends || counts < 2 || counts > 4) return "";
-  return std::string(word, p);
+  return std::string(first, last);
 }
 
 // The pieces of a text, handed on to the loader, with the train of each

@@ -168,6 +168,24 @@ test('the sheet: the pair with its trains, the report in inches and millimetres,
   await page.close();
 });
 
+test('a line\'s remark names a train only when it is two to four tooth counts', async () => {
+  const page = await open();
+  const remarks = [
+    ['\t80-60-40-50', '80-60-40-50'], ['; 90/127', '90/127'], ['80/60 40/50 (two trains)', '80/60 40/50'],
+    ['; 20 - 50 - 40 - 80;x', '20 - 50 - 40 - 80'], ['40:40', '40:40'],
+    ['; 1/2 in coarse', null], ['; M6', null], ['40', null], ['40-60-40-50-30', null], ['40-60-', null],
+    ['80-6000', null], ['401/40', null], ['40-60x', null], ['', null],
+  ];
+  for (const [remark, train] of remarks) {
+    await page.evaluate((t) => window.diffthread.setTable(t), `STARTOFDATA\n10 ${remark}\n11\n`);
+    await printing(page);
+    const got = await page.$$eval('#sheet .sheet-pair tbody tr', (rows) => rows.map((tr) => tr.cells[3]?.textContent ?? null));
+    await page.emulateMediaType('screen');
+    assert.deepEqual(got, train === null ? [null, null] : [train, '-'], JSON.stringify(remark));
+  }
+  await page.close();
+});
+
 test('the collar takes a whole number of divisions and says when it uses 100', async () => {
   const page = await open();
   for (const [typed, divisions, note] of [['250', '250', false], ['12.5', '100', true], ['none', '100', true], ['', '100', false], ['0', '100', true]]) {
