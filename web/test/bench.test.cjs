@@ -237,10 +237,22 @@ async function printed(page, format) {
 test('the sheet prints on one page of A4 and of Letter, with 1000 pairs listed; its pictures', async () => {
   const page = await open();
   await page.evaluate((t) => window.diffthread.setTable(t), lathe);
-  await type(page, {
-    epitch: '240', motion: '0.26', rowcount: '1000', collar: '50',
-    'sheet-title': 'Fine adjuster for the dividing head', 'sheet-notes': 'Cut the coarse thread first; check with the 15 tpi gauge.',
-  });
+  const longest = await page.evaluate(() => [document.getElementById('sheet-title').maxLength,
+    document.getElementById('sheet-notes').maxLength]);
+  // The pictures' job, and the longest title and notes the fields take.
+  const jobs = [
+    ['Fine adjuster for the dividing head', 'Cut the coarse thread first; check with the 15 tpi gauge.'],
+    ['Wide title '.repeat(20).slice(0, longest[0]), 'A long note. '.repeat(40).slice(0, longest[1])],
+  ];
+  assert.ok(longest.every((n) => n > 0));
+  await type(page, { 'sheet-title': jobs[1][0], 'sheet-notes': jobs[1][1], epitch: '240', motion: '0.26', rowcount: '1000' });
+  await printing(page);
+  for (const format of ['A4', 'Letter']) {
+    const got = await printed(page, format);
+    assert.equal(got.pages, 1, `the longest title and notes on ${format}: ${got.pages} pages`);
+  }
+  await page.emulateMediaType('screen');
+  await type(page, { collar: '50', 'sheet-title': jobs[0][0], 'sheet-notes': jobs[0][1] });
   assert.ok(await page.$$eval('#rows tr', (r) => r.length) >= 15);
   const want = await consoleReport(page, lathe, ['240', '', '', '', '', '0.26']);
   await printing(page);
