@@ -1,4 +1,6 @@
+#include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include "pc/file.h"
 
@@ -19,6 +21,24 @@ std::FILE *openreg(const char *name, Opened &how) {
   }
   how = Opened::file;
   return in;
+}
+
+// No regular file's read waits for an event here, so the stream is an
+// ordinary one and the wait is never needed.
+std::FILE *waitstream(int fd, std::int32_t /*waitms*/) {
+  std::FILE *in = ::_fdopen(fd, "rb");
+  if (in == nullptr) (void)::_close(fd);
+  return in;
+}
+
+// The installer puts the example beside diffthread.exe.
+std::string example() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return "VARNOSKE.DAT";
+  std::string dir(path, n);
+  const std::size_t slash = dir.find_last_of("\\/");
+  return (slash == std::string::npos ? std::string() : dir.substr(0, slash + 1)) + "VARNOSKE.DAT";
 }
 
 }  // namespace pc

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/converse.h"
+#include "app/lines.h"
 #include "app/load.h"
 #include "app/output.h"
 #include "app/run.h"
@@ -20,6 +21,7 @@
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
+#include "pc/file.h"
 #include "pc_fakes.h"
 
 namespace {
@@ -80,10 +82,21 @@ TEST(Loadtab, ValueLinesInTpiMode) {
       {"deeply indented", start + std::string(60, ' ') + "12\n", {12.0}},
       {"no number", start + "abc\n", {}, "Line 2 of VARNOSKE.DAT passed over: no number\n"},
       {"upper-case units are values",
-       start + "TPI\nMM\n",
+       start + "TPI\nMM\nTp\nmM\n",
        {},
-       "Line 2 of VARNOSKE.DAT passed over: no number\n"
-       "Line 3 of VARNOSKE.DAT passed over: no number\n"},
+       "Line 2 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
+       "Line 3 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
+       "Line 4 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
+       "Line 5 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"},
+      // A decimal comma is never read as the whole part before it; the
+      // line after it still loads.
+      {"decimal commas",
+       start + "1,25\n0,5 ; fine\n-1,5\n1.5,3\n1,x\n12\n",
+       {1.0, 12.0},
+       "Line 2 of VARNOSKE.DAT passed over: decimal comma, write 1.25\n"
+       "Line 3 of VARNOSKE.DAT passed over: decimal comma, write 0.5\n"
+       "Line 4 of VARNOSKE.DAT passed over: decimal comma, write -1.5\n"
+       "Line 5 of VARNOSKE.DAT passed over: decimal comma\n"},
       {"zero",
        start + "0\n-0.0\n0x10\n",
        {},
@@ -369,7 +382,10 @@ long long written() {
   return ::fstat(1, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// A data file that gives no table: the one line, on the screen before the
+// The lines of a data file that cannot be opened.
+const std::string unopened = app::openline() + app::whereline(pc::example());
+
+// A data file that gives no table: its lines, on the screen before the
 // alarm sounds on the machine's ports and clock (the fakes linked in their
 // place), then status 1, and nothing more: no banner, no question.
 TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
@@ -378,9 +394,8 @@ TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
     void (*make)();  // what stands in the directory as VARNOSKE.DAT
     std::string said;
   } cases[] = {
-      {"missing", [] {}, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"},
-      {"directory", [] { std::filesystem::create_directory("VARNOSKE.DAT"); },
-       "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"},
+      {"missing", [] {}, unopened},
+      {"directory", [] { std::filesystem::create_directory("VARNOSKE.DAT"); }, unopened},
       {"fifo", [] { ASSERT_EQ(::mkfifo("VARNOSKE.DAT", 0600), 0); },
        "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n"},
       {"four hundred and one values",
@@ -407,25 +422,47 @@ TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
 }
 
 // A read error, through the console's own dialogue: the line with the
-// reason, flushed, and the alarm; no value of the file is kept.
+// reason, flushed, and the alarm; no value of the file is kept. A read that
+// waits longer than the stream lets it is one: here a pipe whose writer
+// stays but writes no more, read as the data file is, with a wait of 20 ms.
 TEST_F(Shell, ReadErrorSoundsTheAlarm) {
-  fakes::FailingBytes data("STARTOFDATA\n10\n11\n", EIO);
-  app::FilePieces pieces(data);
-  app::Console console;
-  fakes::fresh_machine();
-  double tab[app::maxtab];
-  std::int16_t n = -1;
-  std::uint8_t status = 0;
-  long long before_return = -1;
-  const std::string said = testing_support::capture_stdout([&] {
-    status = app::rdtab(pieces, console, tab, n);
-    before_return = written();
-  });
-  EXPECT_EQ(said, "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n");
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(n, 0);
-  EXPECT_EQ(before_return, static_cast<long long>(said.size()));
-  EXPECT_EQ(fakes::machine().log, fakes::alarm_tone);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  ASSERT_EQ(::write(pipe_fds[1], "STARTOFDATA\n10\n", 15), 15);
+  std::FILE *stalled = pc::waitstream(pipe_fds[0], 20);
+  ASSERT_NE(stalled, nullptr);
+  fakes::FailingBytes failing("STARTOFDATA\n10\n11\n", EIO);
+  app::FileBytes waiting(stalled);
+  const struct {
+    const char *name;
+    app::Bytes &data;
+    std::string said;
+  } cases[] = {
+      {"failing", failing, "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n"},
+      {"no bytes within the wait", waiting,
+       "FAILED TO READ DATA FILE: VARNOSKE.DAT (Connection timed out)\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    app::FilePieces pieces(c.data);
+    app::Console console;
+    fakes::fresh_machine();
+    double tab[app::maxtab];
+    std::int16_t n = -1;
+    std::uint8_t status = 0;
+    long long before_return = -1;
+    const std::string said = testing_support::capture_stdout([&] {
+      status = app::rdtab(pieces, console, tab, n);
+      before_return = written();
+    });
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(before_return, static_cast<long long>(said.size()));
+    EXPECT_EQ(fakes::machine().log, fakes::alarm_tone);
+  }
+  std::fclose(stalled);
+  ::close(pipe_fds[1]);
 }
 
 // A table that loads sounds nothing.

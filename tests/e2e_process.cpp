@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -85,6 +88,11 @@ std::string place_data(const Setup &s, const fs::path &dir) {
     case Data::none: return "";
     case Data::fifo: return ::mkfifo(path.c_str(), 0600) == 0 ? "" : "mkfifo";
     case Data::link: return ::symlink(s.file.c_str(), path.c_str()) == 0 ? "" : "symlink";
+    case Data::trace_pipe:
+      return fs::create_directory(dir / "tracefs") &&
+                     ::symlink("tracefs/trace_pipe", path.c_str()) == 0
+                 ? ""
+                 : "symlink";
     case Data::socket: {
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
@@ -116,12 +124,42 @@ std::vector<std::string> environment(const std::vector<std::string> &extra) {
   return env;
 }
 
+// The contents of the file `path`, at most `size` - 1 bytes of them as a
+// C text in `buf`, by calls that are safe after a fork. Returns false when
+// it cannot be read.
+bool slurp(const char *path, char *buf, std::size_t size) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t got = ::read(fd, buf, size - 1);
+  ::close(fd);
+  if (got < 0) return false;
+  buf[got] = '\0';
+  return true;
+}
+
+// Mounts the tracing file system on "tracefs" in the current directory, in
+// a mount namespace of this process's own, and sees that nothing traces:
+// no tracer, no event, so that the program's reads take nothing from anyone.
+// Returns false when it cannot mount it, or something traces.
+bool mount_idle_tracefs() {
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("nodev", "tracefs", "tracefs", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
+    return false;
+  }
+  char tracer[64], events[64];
+  return slurp("tracefs/current_tracer", tracer, sizeof tracer) &&
+         std::strcmp(tracer, "nop\n") == 0 && slurp("tracefs/set_event", events, sizeof events) &&
+         events[0] == '\0';
+}
+
 // The child's side, between fork and exec: only calls that are safe after
 // a fork in a process that may have threads. Descriptor -1 for `out` leaves
 // descriptor 1 closed.
 [[noreturn]] void start(const char *dir, int in, int out, int err, const Setup &s,
                         char *const argv[], char *const envp[]) {
   if (::chdir(dir) != 0 || ::dup2(in, 0) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+  if (s.data == Data::trace_pipe && !mount_idle_tracefs()) ::_exit(untraced);
   if (out >= 0 ? ::dup2(out, 1) < 0 : ::close(1) != 0) ::_exit(126);
   const rlimit as = {s.address_space, s.address_space};
   const rlimit fsize = {s.file_size, s.file_size};
@@ -213,6 +251,10 @@ Outcome run(const Setup &s, int seconds) {
       ready = ready && make_terminal(out_kept, out_child);
       out_kept.reset();
       break;
+    case Out::sealed:
+      out_child.reset(::memfd_create("out", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+      ready = ready && out_child.open() && ::fcntl(out_child.get(), F_ADD_SEALS, F_SEAL_WRITE) == 0;
+      break;
   }
   err_child.reset(::open((root / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (!ready || !in_child.open() || (s.out != Out::closed && !out_child.open()) ||
@@ -234,6 +276,7 @@ Outcome run(const Setup &s, int seconds) {
   std::istringstream launcher(DIFFTHREAD_LAUNCHER);
   for (std::string w; launcher >> w;) words.push_back(w);
   words.emplace_back(DIFFTHREAD_EXE);
+  words.insert(words.end(), s.args.begin(), s.args.end());
   std::vector<char *> argv;
   for (std::string &w : words) argv.push_back(w.data());
   argv.push_back(nullptr);

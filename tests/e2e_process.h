@@ -16,12 +16,21 @@ namespace e2e::proc {
 
 // What stands in the scratch directory under the name VARNOSKE.DAT.
 enum class Data {
-  file,   // a file of Setup::file's bytes
-  none,   // nothing
-  fifo,   // a FIFO that nobody writes
-  link,   // a symbolic link to the path Setup::file
-  socket  // a Unix-domain socket
+  file,    // a file of Setup::file's bytes
+  none,    // nothing
+  fifo,    // a FIFO that nobody writes
+  link,    // a symbolic link to the path Setup::file
+  socket,  // a Unix-domain socket
+  // A symbolic link to the trace pipe of a tracing file system mounted for
+  // the program alone, which stat calls regular but whose reads wait for
+  // trace events. Where no such file system can be mounted (not root, no
+  // kernel support), or tracing is in use, the program is not started and
+  // Outcome::status is `untraced`.
+  trace_pipe
 };
+
+// The status of a run with Data::trace_pipe that could not be arranged.
+constexpr int untraced = 125;
 
 // Where standard input comes from.
 enum class In {
@@ -39,7 +48,8 @@ enum class Out {
   closed,    // no descriptor 1 at all
   gone,      // a pipe whose reading end is closed
   unread,    // a non-blocking pipe that nobody reads
-  hungup     // a pseudo-terminal whose other end is closed
+  hungup,    // a pseudo-terminal whose other end is closed
+  sealed     // a memory file sealed against writing: every write fails with EPERM
 };
 
 // A stretch of the answers: `bytes` written `times` times over, once
@@ -58,6 +68,7 @@ struct Setup {
   // Where given, answers[k] is written only once the program's output so
   // far ends with cues[k], as a user answers only what the screen shows.
   std::vector<std::string> cues;
+  std::vector<std::string> args;  // the program's arguments
   Out out = Out::pipe;
   // NAME=value settings over the test's own environment, from which TERM
   // and NO_COLOR are taken out first.

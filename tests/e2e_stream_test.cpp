@@ -93,6 +93,9 @@ TEST_P(Streams, EndWithTheReportOrStatusOneAndItsMessage) {
 #endif
   const Outcome r = e2e::proc::run(c.setup);
   ASSERT_EQ(r.fault, "");
+  if (c.setup.data == Data::trace_pipe && r.status == e2e::proc::untraced) {
+    GTEST_SKIP() << "no idle tracing file system can be mounted here";
+  }
   ASSERT_FALSE(r.hung) << "the program did not end";
   EXPECT_EQ(r.signal, c.signal) << strsignal(r.signal);
   EXPECT_EQ(r.status, c.signal == 0 ? c.status : -1);
@@ -192,11 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
              every_default.substr(0, every_default.find("\nEffective pitch")), cannot_write(EFBIG)},
         Case{"unread_nonblocking_pipe", with_data(output(Out::unread), many_bad_lines()), 1, "",
              cannot_write(EAGAIN)},
-        Case{"hung_up_terminal", output(Out::hungup), 1, "", cannot_write(EIO)}),
+        Case{"hung_up_terminal", output(Out::hungup), 1, "", cannot_write(EIO)},
+        // The reason is the failing write's errno, whichever it is.
+        Case{"sealed_memory_file", output(Out::sealed), 1, "", cannot_write(EPERM)}),
     name);
 
 // Data files that are no regular file, or whose reading fails: the one line
-// that says so, status 1, nothing of a table, and no wait.
+// that says so, status 1, nothing of a table, and no wait beyond the
+// bounded one of a read.
 Setup data(Data kind, std::string link = "") {
   Setup s;
   s.data = kind;
@@ -214,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"socket", data(Data::socket), 1, not_regular, ""},
                       // Reads of a process's memory at address 0 fail with EIO.
                       Case{"read_error", data(Data::link, "/proc/self/mem"), 1,
-                           "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n", ""}),
+                           "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n", ""},
+                      // A read that waits for ever, but for the program's bound.
+                      Case{"read_waits", data(Data::trace_pipe), 1,
+                           "FAILED TO READ DATA FILE: VARNOSKE.DAT (Connection timed out)\n", ""}),
     name);
 
 // Answers that fail, come late or never end.
@@ -251,6 +260,45 @@ INSTANTIATE_TEST_SUITE_P(
              limited(answers(In::pipe, endless_forty), rlim_t{200} << 20), 0, forty, ""}),
     name);
 
+// Memory that runs out ends the run with its message and status 1. The
+// smallest address space that the whole run of a long answer fits in is
+// found by halving; just below it the program starts, but the answer's
+// memory is not there.
+TEST(OutOfMemory, EndsTheRunWithItsMessageAndStatusOne) {
+  if (const char *cmd = std::getenv("DIFFTHREAD_CMD"); cmd != nullptr && *cmd != '\0') {
+    GTEST_SKIP() << "the streams are arranged for the POSIX program only";
+  }
+#ifdef DIFFTHREAD_ASAN
+  GTEST_SKIP() << "a program built with AddressSanitizer cannot start under an address-space limit";
+#endif
+  if (*DIFFTHREAD_LAUNCHER != '\0') GTEST_SKIP() << "the limit would be the emulator's";
+  e2e::proc::Setup s = answers(In::pipe, {{"40" + std::string(1 << 17, 'x') + "\n\n\n\n\n\n"}});
+  const auto started = [](const Outcome &r) {
+    return !(r.status == 127 && r.out.empty()) && r.fault.empty();
+  };
+  rlim_t low = rlim_t{1} << 20, high = rlim_t{256} << 20;
+  s.address_space = high;
+  ASSERT_EQ(e2e::proc::run(s).out, forty);
+  int short_of_memory = 0;
+  while (high - low > 4096) {
+    s.address_space = (low + high) / 2 / 4096 * 4096;
+    const Outcome r = e2e::proc::run(s);
+    SCOPED_TRACE(testing::Message() << "address space " << s.address_space << " bytes");
+    ASSERT_EQ(r.fault, "");
+    if (r.status == 0 && r.out == forty) {
+      high = s.address_space;
+      continue;
+    }
+    low = s.address_space;
+    if (!started(r)) continue;
+    ++short_of_memory;
+    EXPECT_EQ(r.err, "diffthread: out of memory\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.signal, 0);
+  }
+  EXPECT_GT(short_of_memory, 0);
+}
+
 // The missing-file run on a terminal: the screen's set-up, the message and
 // the bell, by TERM and NO_COLOR.
 Setup terminal(std::vector<std::string> env) {
@@ -261,19 +309,58 @@ Setup terminal(std::vector<std::string> env) {
   return s;
 }
 
-const std::string missing = "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n\a";
+// The colours are reset at the end, after the last line.
+const std::string missing =
+    "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"
+    "VARNOSKE.DAT is read from the current directory; an example is " DIFFTHREAD_INSTALLED_EXAMPLE
+    "\n\a";
 const std::string colours = "\x1b[0m\x1b[42m\x1b[93m\x1b[2J\x1b[H";
 const std::string plain = "\x1b[0m\x1b[2J\x1b[H";
+const std::string reset = "\x1b[0m";
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, Streams,
+    ::testing::Values(Case{"xterm", terminal({"TERM=xterm"}), 1, colours + missing + reset, ""},
+                      Case{"empty_no_color", terminal({"TERM=xterm", "NO_COLOR="}), 1,
+                           colours + missing + reset, ""},
+                      Case{"no_color", terminal({"TERM=xterm", "NO_COLOR=1"}), 1,
+                           plain + missing + reset, ""},
+                      Case{"dumb", terminal({"TERM=dumb"}), 1, missing, ""},
+                      Case{"dumb_no_color", terminal({"TERM=dumb", "NO_COLOR=1"}), 1, missing, ""},
+                      Case{"term_unset", terminal({}), 1, missing, ""}),
+    name);
+
+// The arguments: the usage and the version on standard output, anything
+// else one line on standard error and status 2; the dialogue never starts.
+Setup arguments(std::vector<std::string> args) {
+  Setup s;
+  s.file = table_10_11_12;
+  s.answers = enters;
+  s.args = std::move(args);
+  return s;
+}
+
+// No colours for the usage, even on a terminal: the screen is not set up.
+Setup on_a_terminal(Setup s) {
+  s.out = Out::terminal;
+  s.env = {"TERM=xterm"};
+  return s;
+}
+
+const std::string usage_text =
+    testing_support::read_file(testing_support::source_file("tests/e2e/help.out"));
+const std::string try_help = " (diffthread --help tells the usage)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Streams,
     ::testing::Values(
-        Case{"xterm", terminal({"TERM=xterm"}), 1, colours + missing, ""},
-        Case{"empty_no_color", terminal({"TERM=xterm", "NO_COLOR="}), 1, colours + missing, ""},
-        Case{"no_color", terminal({"TERM=xterm", "NO_COLOR=1"}), 1, plain + missing, ""},
-        Case{"dumb", terminal({"TERM=dumb"}), 1, missing, ""},
-        Case{"dumb_no_color", terminal({"TERM=dumb", "NO_COLOR=1"}), 1, missing, ""},
-        Case{"term_unset", terminal({}), 1, missing, ""}),
+        Case{"help", arguments({"--help"}), 0, usage_text, ""},
+        Case{"version", arguments({"--version"}), 0, "diffthread " DIFFTHREAD_VERSION "\n", ""},
+        Case{"stray", arguments({"VARNOSKE.DAT"}), 2, "",
+             "diffthread: unknown argument 'VARNOSKE.DAT'" + try_help},
+        Case{"help_and_more", arguments({"--help", "-v"}), 2, "",
+             "diffthread: too many arguments" + try_help},
+        Case{"help_on_a_terminal", on_a_terminal(arguments({"--help"})), 0, usage_text, ""}),
     name);
 
 }  // namespace

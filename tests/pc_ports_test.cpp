@@ -1,21 +1,29 @@
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "pc/clock.h"
 #include "pc/ports.h"
 #include "pc_fakes.h"
 
 namespace {
 
-// Reads back everything written to `f`.
+// Everything written to `f` that has reached its file, read from the file
+// without flushing `f`: what a terminal would show by now.
 std::string contents(std::FILE *f) {
-  std::fflush(f);
-  std::rewind(f);
   std::string text;
-  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  char buf[64];
+  ssize_t got = 0;
+  while ((got = ::pread(::fileno(f), buf, sizeof buf, static_cast<off_t>(text.size()))) > 0) {
+    text.append(buf, static_cast<std::size_t>(got));
+  }
   return text;
 }
 
@@ -78,7 +86,6 @@ TEST(PitPorts, BellRingsEachTimeGateAndSpeakerBitsTurnOnTogether) {
     SCOPED_TRACE(step.value);
     p.outp(pc::system_control, step.value);
     EXPECT_EQ(contents(bell), step.heard);
-    std::fseek(bell, 0, SEEK_END);
   }
   std::fclose(bell);
 }
@@ -103,6 +110,20 @@ TEST(PitPorts, SpeakerHearsTheTimerInputOverTheReloadValue) {
   p.outp(pc::system_control, 0x01);
   p.outp(pc::system_control, 0x03);  // 1164 Hz
   EXPECT_EQ(heard.tones, (std::vector<std::uint32_t>{18, 440, 1000, 1164}));
+}
+
+// The machine's clock counts milliseconds: over a wait of 20 ms it moves on
+// by what a steady clock measures around it, to the millisecond.
+TEST(MachineClock, CountsMilliseconds) {
+  using steady = std::chrono::steady_clock;
+  const steady::time_point before = steady::now();
+  const std::int32_t start = pc::clock().ms();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::int32_t end = pc::clock().ms();
+  const auto around =
+      std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - before).count();
+  EXPECT_GE(end - start, 19);
+  EXPECT_LE(end - start, around + 1);
 }
 
 TEST(PitPorts, SilentWithoutASpeaker) {

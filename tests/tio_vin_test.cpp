@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -103,6 +105,21 @@ TEST(Vin, IntegerAnswersKeepTheirLowBits) {
   std::int32_t l = 0;
   ask(l, "ld", 0, "99999999999999999999\n");
   EXPECT_EQ(l, -1);
+  // Both sides of the 32-bit sign bit, where a wrong threshold overflows.
+  const struct {
+    const char *answer;
+    std::int32_t stored;
+  } longs[] = {{"2147483647\n", 2147483647},
+               {"2147483648\n", -2147483647 - 1},
+               {"-2147483648\n", -2147483647 - 1},
+               {"-2147483647\n", -2147483647},
+               {"4294967295\n", -1}};
+  for (const auto &row : longs) {
+    ask(l, "ld", 0, row.answer);
+    EXPECT_EQ(l, row.stored) << row.answer;
+  }
+  EXPECT_EQ(ask(l, "ld", 2147483647, "\n"), "Value [2,147,483,647] ? ");
+  EXPECT_EQ(l, 2147483647);
   std::uint32_t ul = 0;
   ask(ul, "lu", 0, "4294967296\n");
   EXPECT_EQ(ul, 0U);
@@ -249,6 +266,53 @@ TEST(Vin, NonBlockingInputIsWaitedFor) {
   EXPECT_EQ(std::ferror(stdin), 0);
 }
 
+// A signal that interrupts the wait for a non-blocking input is no failure:
+// the answer after it is read.
+TEST(Vin, SignalDuringTheWaitIsNoFailure) {
+  struct sigaction handled = {};
+  struct sigaction old = {};
+  handled.sa_handler = [](int) {};
+  sigemptyset(&handled.sa_mask);
+  handled.sa_flags = 0;  // no restart: the wait sees EINTR
+  ASSERT_EQ(::sigaction(SIGUSR1, &handled, &old), 0);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  ASSERT_EQ(::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK), 0);
+  stdin_from(pipe_fds[0]);
+  const int writer_fd = pipe_fds[1];
+  const pthread_t waiting = ::pthread_self();
+  std::thread writer([writer_fd, waiting] {
+    for (int k = 0; k < 3; ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ::pthread_kill(waiting, SIGUSR1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    (void)!::write(writer_fd, "40\n", 3);
+    ::close(writer_fd);
+  });
+  double v = -1;
+  capture_stdout([&] { tio::vin("Value", &v, "lf", 3, ""); });
+  writer.join();
+  ::sigaction(SIGUSR1, &old, nullptr);
+  EXPECT_EQ(v, 40);
+  EXPECT_EQ(std::ferror(stdin), 0);
+  std::clearerr(stdin);
+}
+
+// A clean answer leaves errno as the caller had it; only a failure sets it.
+TEST(Vin, CleanAnswerLeavesErrnoAsItWas) {
+  double v = -1;
+  int err = 0;
+  feed_stdin("60\n");
+  capture_stdout([&] {
+    errno = EDOM;
+    tio::vin("Value", &v, "lf", 3, "");
+    err = errno;
+  });
+  EXPECT_EQ(v, 60);
+  EXPECT_EQ(err, EDOM);
+}
+
 // A prompt that cannot be written is left for the caller too, with the
 // write's errno, though converting the answer may set errno again (1e999).
 TEST(Vin, WriteErrorIsLeftForTheCaller) {
@@ -281,6 +345,29 @@ TEST(Vin, InvalidConversionReadsNothing) {
   EXPECT_EQ(v, 42);
   capture_stdout([&] { tio::vin("Value", &v, "lf", 1, ""); });
   EXPECT_EQ(v, 5);
+}
+
+// vline asks as vin does and hands back the line itself: its leading
+// blanks dropped, the rest kept as typed, one line an ask.
+TEST(Vline, AsksAsVinAndGivesTheLine) {
+  const struct {
+    const char *answers;
+    const char *line;
+  } rows[] = {
+      {"3/4\n", "3/4"}, {" \t 11 1/2 tpi\nnext\n", "11 1/2 tpi"}, {"\n", ""}, {"", ""},
+      {"0,5", "0,5"},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.answers);
+    feed_stdin(r.answers);
+    std::string line = "unset";
+    const std::string screen =
+        capture_stdout([&] { line = tio::vline("Pitch", "lf", 11.5, "tpi"); });
+    EXPECT_EQ(screen, "Pitch [11.5 tpi] ? ");
+    EXPECT_EQ(line, r.line);
+  }
+  feed_stdin("5\n");
+  EXPECT_EQ(capture_stdout([] { (void)tio::vline("Value", "s", 1, ""); }), "Value [VIN ERROR\n");
 }
 
 }  // namespace

@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(DigitGrouping, VprDouble,
                                            DoubleCase{0.5, "lf", "0.5"},
                                            DoubleCase{999.25, "lf", "999.25"},
                                            DoubleCase{1234567.5, "lg", "1,234,567.5"},
-                                           DoubleCase{1234.5, "lf mm", "1,234.5 mm"}));
+                                           DoubleCase{1234.5, "lf mm", "1,234.5 mm"},
+                                           // The conversion's letter is the first of the
+                                           // text's, not the unit's "f".
+                                           DoubleCase{1234.5678, "lg ft\n", "1,234.5678 ft\n"}));
 
 // Values that have no logarithm keep a form a reader can take in.
 INSTANTIATE_TEST_SUITE_P(
@@ -205,6 +208,7 @@ TEST(Ndec, Limits) {
   EXPECT_EQ(decimals(5e-10, "lf"), 0);
   EXPECT_EQ(decimals(0, "lf"), 0);
   EXPECT_EQ(decimals(1234567.891234, "le"), 10);
+  EXPECT_EQ(decimals(1234.5678, "lg ft"), 8);  // "%.8lg": eight digits in all
   EXPECT_EQ(decimals(std::numeric_limits<double>::infinity(), "lf"), 10);
   EXPECT_EQ(decimals(std::numeric_limits<double>::quiet_NaN(), "lf"), 10);
   const float third = 1.0f / 3;

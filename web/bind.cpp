@@ -35,19 +35,24 @@ std::string fixed3(double v) {
 }
 
 // An answer field: its value (the default when it holds no number), the
-// default as the console shows it, and whether text without a number was
-// typed, which the page marks.
+// default as the console shows it, whether text without a number was
+// typed, which the page marks, and the note shown beside the field: the
+// console's line after the answer, or for text without a number the
+// core's note that the default is used.
 void field(Json &j, const char *name, const app::Question &q, const char *text, double def,
            double &value) {
-  value = def;
   bool blank = true;
   for (const char *p = text; *p != '\0'; ++p) {
     if (*p != ' ' && *p != '\t') blank = false;
   }
-  const bool number = app::answer(text, value);
+  const app::Answer a = app::answer(text, q.measure, def);
+  value = a.value;
+  const bool number = a.how == app::Reading::plain || a.how == app::Reading::read;
   j.key(name).open('{');
   j.key("shown").str(app::shown(q, def));
   j.key("nonumber").boolean(!number && !blank);
+  j.key("note").str(!number && !blank && a.note.empty() ? app::nonumbernote(q.measure, def)
+                                                        : a.note);
   j.key("value").num(value);
   j.close('}');
 }
@@ -83,13 +88,16 @@ EMSCRIPTEN_KEEPALIVE const char *dt_questions() {
 // Loads the table from the `size` bytes at `text`. Returns the JSON of what
 // the page shows about it: the count line, the echo of the last value, the
 // values ascending (tpi and mm per thread as the console prints them), the
-// lines passed over and the overflow message (null when the table fits).
+// lines passed over, the line that says the start marker is missing (empty
+// when there is one) and the overflow message (null when the table fits).
 EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   app::TextPieces pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
   std::vector<app::Passover> passed;
-  session.overflow = app::loadtab(pieces, session.tab, session.n,
-                                  [&passed](const app::Passover &p) { passed.push_back(p); }) ==
-                     app::Load::overflow;
+  bool started = false;
+  session.overflow = app::loadtab(
+                         pieces, session.tab, session.n,
+                         [&passed](const app::Passover &p) { passed.push_back(p); },
+                         &started) == app::Load::overflow;
   const std::string last = session.n > 0 ? app::lastline(session.tab[session.n - 1]) : "";
   app::sorttab(session.tab, session.n);
 
@@ -101,6 +109,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   j.key("passed").open('[');
   for (const app::Passover &p : passed) j.str(app::passline(p));
   j.close(']');
+  j.key("marker").str(started ? "" : app::markerline());
   j.key("overflow");
   if (session.overflow) {
     j.str(app::overflowline());
@@ -122,9 +131,11 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
 // page's fields (each read as the console reads an answer): the direct-cut
 // lines and the best pair for the desired pitch, the `count` best pairs,
 // and the travel report for the pair ("present" false, and the refusal as
-// its lines, for a pair without an effective pitch). `pick` >= 0 makes that row of the
-// ranked list the pair offered as the defaults instead of the best; `match` is
-// the row whose pair the report is for (the picked one first), -1 for none.
+// its lines, for a pair without an effective pitch or a nut of negative
+// thickness). Each field's entry holds its note. `pick` >= 0 makes that row
+// of the ranked list the pair offered as the defaults instead of the best;
+// `match` is the row whose pair the report is for (the picked one first),
+// -1 for none.
 EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, int pick,
                                             const char *coarse_text, const char *fine_text,
                                             const char *cnut_text, const char *fnut_text,
@@ -177,7 +188,11 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
   j.key("match").num(match);
   double e = 0;
   j.key("report");
-  if (app::effective(pair, e)) {
+  if (!app::effective(pair, e)) {
+    j.open('{').key("present").boolean(false).key("lines").str(app::refusalline()).close('}');
+  } else if (cnut < 0 || fnut < 0) {
+    j.open('{').key("present").boolean(false).key("lines").str(app::nutline()).close('}');
+  } else {
     const app::Travel t = app::travel(pair, e, cnut, fnut, motion);
     j.open('{');
     j.key("present").boolean(true);
@@ -190,8 +205,6 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
     j.key("clen_text").str(fixed3(t.clen)).key("flen_text").str(fixed3(t.flen));
     j.key("maxdist_text").str(fixed3(t.maxdist)).key("mindist_text").str(fixed3(t.mindist));
     j.close('}');
-  } else {
-    j.open('{').key("present").boolean(false).key("lines").str(app::refusalline()).close('}');
   }
   j.close('}');
   session.json = j.text();

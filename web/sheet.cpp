@@ -131,16 +131,14 @@ double mm(double inches) {
 }
 
 // The collar's divisions typed: a whole number from 1 to 100000 that the
-// text starts with, as an answer is read; 100 for any other text.
+// text starts with, read as a data line's number is; 100 for any other
+// text. A count of divisions has no units to convert.
 constexpr double default_collar = 100;
 double divisions(const char *text, bool &typed) {
-  double v = default_collar;
-  typed = false;
-  if (app::answer(text, v) && v >= 1 && v <= 100000 && v == std::floor(v)) {
-    typed = true;
-    return v;
-  }
-  return default_collar;
+  const char *end = text;
+  const double v = app::rdnum(text, &end);
+  typed = end != text && v >= 1 && v <= 100000 && v == std::floor(v);
+  return typed ? v : default_collar;
 }
 
 // The train of a thread of the table, "" when it is not one or has none.
@@ -198,10 +196,12 @@ void report(Json &j, const app::Travel &t, double collar) {
           tenths -= 3600;
           turns += 1;
         }
-        j.key("whole").str(printed(t.turns < 0 ? "-%.0f" : "%.0f", turns));
+        j.key("whole").str(printed("%.0f", turns));
+        j.key("back").boolean(t.turns < 0);
         j.key("degrees").str(printed("%.1f", tenths / 10));
       } else {
-        j.key("whole").str(printed("%.0f", t.turns));
+        j.key("whole").str(printed("%.0f", std::fabs(t.turns)));
+        j.key("back").boolean(t.turns < 0);
       }
     } else {
       j.key("mm").str(printed("%.3f", mm(t.*r.value)));
@@ -255,7 +255,8 @@ EMSCRIPTEN_KEEPALIVE const char *dt_sheet_load(const char *text, int size) {
 // JSON cannot hold) and the desired pitch: that pitch as the best pair's
 // lines print it, the pair with its trains, the
 // nuts and the motion in inches and millimetres, the report's rows with
-// their values in millimetres ("present" false without a report), a
+// their values in millimetres ("present" false for a pair without an
+// effective pitch; the page's report may refuse more), a
 // division of a collar of the divisions that `collar_text` names, and the
 // three best pairs of the ranked list besides the report's.
 EMSCRIPTEN_KEEPALIVE const char *dt_sheet(double epitch, double coarse, double fine, double cnut,

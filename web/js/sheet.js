@@ -50,12 +50,15 @@ function lengths(s) {
 // whole turns and degrees.
 function metric(r) {
   if (r.um !== undefined) return `${r.mm} mm = ${r.um} \u00b5m`;
-  if (r.whole !== undefined) return r.degrees === undefined ? `${r.whole} turns` : `${r.whole} turns + ${r.degrees}\u00b0`;
+  if (r.whole !== undefined) {
+    const turns = r.degrees === undefined ? `${r.whole} turns` : `${r.whole} turns + ${r.degrees}\u00b0`;
+    return r.back ? `-(${turns})` : turns; // a negative motion turns the screw back
+  }
   return `${r.mm} mm`;
 }
 
-function report(s, lines) {
-  if (!s.present) return [el('pre', 'sheet-lines', lines.replace(/^\n+|\n+$/g, ''))];
+function report(s, present, lines) {
+  if (!present || !s.present) return [el('pre', 'sheet-lines', lines.replace(/^\n+|\n+$/g, ''))];
   const head = row(...['as the console prints it', 'in millimetres'].map((text) => ({ text, head: true })));
   const table = el('table', 'sheet-report', el('thead', '', head), el('tbody', '',
     ...s.rows.map((r) => row({ text: r.line, cls: 'console' }, { text: metric(r), cls: 'console' }))));
@@ -100,7 +103,7 @@ export function make() {
       el('p', 'sheet-desired', `${labels.epitch}: ${s.epitch} tpi`)),
       el('div', '', el('h2', '', 'Nuts and motion'), lengths(s))),
     el('h2', '', 'Travel'),
-    ...report(s, r.report.lines),
+    ...report(s, r.report.present, r.report.lines),
     figure,
     ...others(s));
 }

@@ -200,16 +200,21 @@ test('the collar takes a whole number of divisions and says when it uses 100', a
 
 test('a pair without a travel report prints the console\'s refusal, and no drawing', async () => {
   const page = await open();
-  await type(page, { coarse: '11', fine: '11' });
-  const { output } = await page.evaluate(() => window.diffthread.transcript(
-    Uint8Array.from(atob(document.getElementById('example').textContent.trim()), (c) => c.charCodeAt(0)), ['', '11', '11']));
-  const refusal = output.trim().split('\n').pop().replace(/^.*\? /, '');
-  await printing(page);
-  const got = await page.evaluate(() => ({
-    lines: document.querySelector('#sheet .sheet-lines')?.textContent,
-    report: document.querySelectorAll('#sheet .sheet-report, #sheet svg').length,
-  }));
-  assert.deepEqual(got, { lines: refusal, report: 0 });
+  // Equal pitches, and a nut thinner than nothing.
+  for (const fields of [{ coarse: '11', fine: '11', cnut: '' }, { coarse: '', fine: '', cnut: '-0.1' }]) {
+    await page.emulateMediaType('screen');
+    await type(page, fields);
+    const { output } = await page.evaluate((a) => window.diffthread.transcript(
+      Uint8Array.from(atob(document.getElementById('example').textContent.trim()), (c) => c.charCodeAt(0)), a),
+    ['', fields.coarse, fields.fine, fields.cnut]);
+    const refusal = output.trim().split('\n').pop().replace(/^.*\? /, '');
+    await printing(page);
+    const got = await page.evaluate(() => ({
+      lines: document.querySelector('#sheet .sheet-lines')?.textContent,
+      report: document.querySelectorAll('#sheet .sheet-report, #sheet svg').length,
+    }));
+    assert.deepEqual(got, { lines: refusal, report: 0 }, JSON.stringify(fields));
+  }
   await page.close();
 });
 
