@@ -267,10 +267,10 @@ test('the page shows the console lines of every end-to-end run', { skip: !casesD
         .filter((t) => /^[ \t]*[-+]?(\d|\.\d|inf|nan)/i.test(t));
       if (typed.length === 0) {
         assert.equal(got.checked, '0', c.name);
-      } else if (got.checked !== null && typed.length === 2) {
-        const [a, b] = typed.map(Number).sort((x, y) => x - y).map((v) => v.toFixed(3));
-        const row = cells(got.checkedRow);
-        assert.deepEqual([row[1], row[3]], [a, b], `${c.name}: the chosen row is the answers' pair`);
+      } else if (got.checked !== null) {
+        // The chosen row's effective pitch is the report's (its first line).
+        const effective = /= (\S+) tpi$/m.exec(want.report);
+        if (effective) assert.equal(cells(got.checkedRow)[5], effective[1], `${c.name}: the chosen row is the report's pair`);
       }
     } else {
       assert.equal(got.firstRow, '', `${c.name}: no rows without a pair`);
