@@ -94,6 +94,7 @@ function init() {
     pick = kept;
     update();
   }
+  sheet.make(); // the kept collar's note
 }
 
 let loaded;

@@ -9,7 +9,6 @@ import { drawing } from './drawing.js';
 const $ = (id) => document.getElementById(id);
 let latest = null; // dt_compute's result that the sheet is for; null for none
 let labels = {};   // the questions' labels by field id
-let stale = true;  // the sheet is not made for the latest result yet
 
 // An element with its class and children (strings become text).
 function el(name, className, ...children) {
@@ -79,10 +78,9 @@ function others(s) {
       ...thread(o.coarse), ...thread(o.fine), o.effective, o.error))))];
 }
 
-// Makes the sheet for the latest result, unless it is made for it already.
+// Makes the sheet for the latest result, and says beside the collar's
+// field whether its text is taken.
 export function make() {
-  if (!stale) return;
-  stale = false;
   const r = latest;
   const sheet = $('sheet');
   if (r === null) {
@@ -98,7 +96,7 @@ export function make() {
   const figure = el('div', 'sheet-drawing', ...drawing(r.report, 'sheet-'));
   sheet.replaceChildren(
     el('header', '', el('h1', '', title || 'Differential screw'), el('p', 'sheet-date', today())),
-    el('p', notes ? 'sheet-notes' : 'sheet-notes blank', notes),
+    el('p', 'sheet-notes', notes),
     el('div', 'sheet-top', el('div', '', el('h2', '', 'Pair'), pair(s),
       el('p', 'sheet-desired', `${labels.epitch}: ${s.epitch} tpi`)),
       el('div', '', el('h2', '', 'Nuts and motion'), lengths(s))),
@@ -112,7 +110,6 @@ export function make() {
 // console); made at once while the page prints.
 export function show(r) {
   latest = r;
-  stale = true;
   if (window.matchMedia('print').matches) make();
 }
 
@@ -122,10 +119,10 @@ export function start(questions, changed) {
   for (const id of ['sheet-title', 'sheet-notes', 'collar']) {
     $(id).addEventListener('input', () => {
       changed();
-      stale = true;
       make(); // the collar's note shows at once
     });
   }
+  // Made afresh for each print, so that it bears the day it is printed.
   $('print').addEventListener('click', () => {
     make();
     window.print();

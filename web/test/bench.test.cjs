@@ -195,6 +195,11 @@ test('the collar takes a whole number of divisions and says when it uses 100', a
     await page.emulateMediaType('screen');
     assert.equal((await text(page, '#collar-note')) !== '', note, typed);
   }
+  // A kept collar's note shows on the next visit.
+  await type(page, { collar: '12.5' });
+  await page.reload();
+  await ready(page);
+  assert.notEqual(await text(page, '#collar-note'), '');
   await page.close();
 });
 
