@@ -156,6 +156,8 @@ TEST(Lines, FixedTexts) {
   EXPECT_EQ(app::overflowline(), "More than maximum (400) data items in data file\n");
   EXPECT_EQ(app::passline({100002, "a pitch of 0"}),
             "Line 100002 of VARNOSKE.DAT passed over: a pitch of 0\n");
+  EXPECT_EQ(app::passmoreline(523288), "\xe2\x80\xa6 and 523288 more lines passed over\n");
+  EXPECT_EQ(app::passmoreline(1), "\xe2\x80\xa6 and 1 more line passed over\n");
   EXPECT_EQ(app::refusalline(), "\nThe coarse and fine pitch must be different and non-zero.\n");
   EXPECT_EQ(app::nutline(), "\nThe thickness of a nut cannot be negative.\n");
   EXPECT_EQ(app::lastline(16.933333333333334), "16.9333\n");

@@ -12,10 +12,46 @@
 
 #include "app/core.h"
 #include "json.h"
+#include "loaded.h"
+
+// Tells the page's script how far a load has read, when it listens: a
+// large table loads off the page's own thread and shows its progress.
+EM_JS(void, dt_progress, (double done, double total), {
+  if (Module['loadProgress']) Module['loadProgress'](done, total);
+});
 
 namespace {
 
 using web::Json;
+
+// The lines passed over that a load's result lists; the rest are counted.
+// A file of nothing but such lines is millions of them, which the page
+// could neither hold nor show.
+constexpr std::size_t passlimit = 1000;
+
+// Bytes read between two reports of progress.
+constexpr std::size_t progressstep = std::size_t{1} << 20;
+
+// A text's pieces, with the progress reported as they are read.
+class CountedPieces final : public app::Pieces {
+ public:
+  CountedPieces(const char *text, std::size_t size) : pieces_(text, size), size_(size) {}
+  std::size_t next(char *buf, std::size_t size) override {
+    const std::size_t got = pieces_.next(buf, size);
+    read_ += got;
+    if (read_ >= reported_ + progressstep) {
+      reported_ = read_;
+      dt_progress(static_cast<double>(read_), static_cast<double>(size_));
+    }
+    return got;
+  }
+
+ private:
+  app::TextPieces pieces_;
+  std::size_t size_;
+  std::size_t read_ = 0;
+  std::size_t reported_ = 0;
+};
 
 // The table that the page shows, loaded from the editor's text.
 struct Session {
@@ -70,6 +106,15 @@ const Asked asked[] = {
 
 }  // namespace
 
+namespace web {
+
+const double *loadedtab(std::int16_t &n) {
+  n = session.n;
+  return session.tab;
+}
+
+}  // namespace web
+
 extern "C" {
 
 // The questions as JSON, [{"id", "label"}] in the dialogue's order: the
@@ -88,15 +133,24 @@ EMSCRIPTEN_KEEPALIVE const char *dt_questions() {
 // Loads the table from the `size` bytes at `text`. Returns the JSON of what
 // the page shows about it: the count line, the echo of the last value, the
 // values ascending (tpi and mm per thread as the console prints them), the
-// lines passed over, the line that says the start marker is missing (empty
-// when there is one) and the overflow message (null when the table fits).
+// lines passed over (the first passlimit of them, then one line for the
+// rest) and their number, the line that says the start marker is missing
+// (empty when there is one) and the overflow message (null when the table
+// fits).
 EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
-  app::TextPieces pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+  CountedPieces pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
   std::vector<app::Passover> passed;
+  long more = 0;
   bool started = false;
   session.overflow = app::loadtab(
                          pieces, session.tab, session.n,
-                         [&passed](const app::Passover &p) { passed.push_back(p); },
+                         [&passed, &more](const app::Passover &p) {
+                           if (passed.size() < passlimit) {
+                             passed.push_back(p);
+                           } else {
+                             ++more;
+                           }
+                         },
                          &started) == app::Load::overflow;
   const std::string last = session.n > 0 ? app::lastline(session.tab[session.n - 1]) : "";
   app::sorttab(session.tab, session.n);
@@ -108,7 +162,9 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   j.key("last").str(last);
   j.key("passed").open('[');
   for (const app::Passover &p : passed) j.str(app::passline(p));
+  if (more > 0) j.str(app::passmoreline(more));
   j.close(']');
+  j.key("passovers").num(static_cast<double>(passed.size()) + static_cast<double>(more));
   j.key("marker").str(started ? "" : app::markerline());
   j.key("overflow");
   if (session.overflow) {
@@ -125,6 +181,21 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   j.close('}');
   session.json = j.text();
   return session.json.c_str();
+}
+
+// The loaded table's values, ascending: a load run elsewhere (the page
+// loads a large table in a worker) hands them to dt_settable.
+EMSCRIPTEN_KEEPALIVE const double *dt_tab() {
+  return session.tab;
+}
+
+// Makes the `n` values at `tab` (ascending, as dt_tab gives them) the
+// table, `overflow` nonzero for a table that held more than the console
+// takes.
+EMSCRIPTEN_KEEPALIVE void dt_settable(const double *tab, int n, int overflow) {
+  session.n = 0;
+  for (int k = 0; k < n && k < app::maxtab; ++k) session.tab[session.n++] = tab[k];
+  session.overflow = overflow != 0;
 }
 
 // Works out everything below the table for the answers typed into the

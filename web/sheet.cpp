@@ -1,9 +1,9 @@
 // The shop sheet's numbers: the travel report in millimetres, the travel
 // per turn in micrometres, the turns in whole turns and degrees, a collar
 // division's travel, the best pairs besides the chosen one, and each
-// thread's gear train where the table's line gives one as its remark.
-// The sheet keeps its own copy of the table, loaded by the same loader from
-// the same text, so that the trains stay with their values through the sort.
+// thread's gear train where the table's line gives one as its remark. The
+// trains come from a load of the table's text of its own, by the same
+// loader, which also gives the line numbers of the lines passed over.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -12,24 +12,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core.h"
 #include "app/number.h"
 #include "json.h"
+#include "loaded.h"
 
 namespace {
 
 using web::Json;
 
 struct Sheet {
-  double tab[app::maxtab];
-  std::string train[app::maxtab];  // the gear train of each value, "" for none
-  std::int16_t n = 0;
+  std::vector<std::pair<double, std::string>> trains;  // the values that name one, in file order
   std::string json;
 };
+
+// The line numbers of the lines passed over that a load gives: those of
+// the first of them, which the page makes links.
+constexpr std::size_t mostlines = 1000;
 
 Sheet sheet;
 
@@ -144,8 +147,8 @@ double divisions(const char *text, bool &typed) {
 // The train of a thread of the table, "" when it is not one or has none.
 const std::string &trainfor(double tpi) {
   static const std::string none;
-  for (std::int16_t k = 0; k < sheet.n; ++k) {
-    if (sheet.tab[k] == tpi && !sheet.train[k].empty()) return sheet.train[k];
+  for (const auto &[value, train] : sheet.trains) {
+    if (value == tpi) return train;
   }
   return none;
 }
@@ -221,32 +224,28 @@ void report(Json &j, const app::Travel &t, double collar) {
 
 extern "C" {
 
-// Loads the sheet's table from the `size` bytes at `text`, as dt_load loads
-// the page's. Returns the JSON of the lines passed over: {"passed": [line
-// numbers]}, one for each of dt_load's messages.
+// Reads the gear trains of the table in the `size` bytes at `text`, the
+// table that dt_load loads from them. Returns the JSON of the line numbers
+// of the lines passed over, {"passed": [...]}, in the order of dt_load's
+// messages and at most mostlines of them.
 EMSCRIPTEN_KEEPALIVE const char *dt_sheet_load(const char *text, int size) {
   app::TextPieces text_pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+  double tab[app::maxtab];
   std::string trains[app::maxtab];
   std::int16_t n = 0;
   Trainpieces pieces(text_pieces, n, trains);
   Json j;
   j.open('{').key("passed").open('[');
-  (void)app::loadtab(pieces, sheet.tab, n,
-                     [&j](const app::Passover &p) { j.num(static_cast<double>(p.line)); });
+  std::size_t lines = 0;
+  (void)app::loadtab(pieces, tab, n, [&j, &lines](const app::Passover &p) {
+    if (lines++ < mostlines) j.num(static_cast<double>(p.line));
+  });
   pieces.settle();
   j.close(']').close('}');
-  // The sort of sorttab, the trains going with their values.
-  std::vector<std::int16_t> order(static_cast<std::size_t>(n));
-  std::iota(order.begin(), order.end(), std::int16_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [](std::int16_t a, std::int16_t b) { return sheet.tab[a] < sheet.tab[b]; });
-  double sorted[app::maxtab];
+  sheet.trains.clear();
   for (std::int16_t k = 0; k < n; ++k) {
-    sorted[k] = sheet.tab[order[static_cast<std::size_t>(k)]];
-    sheet.train[k] = trains[order[static_cast<std::size_t>(k)]];
+    if (!trains[k].empty()) sheet.trains.emplace_back(tab[k], trains[k]);
   }
-  std::copy(sorted, sorted + n, sheet.tab);
-  sheet.n = n;
   sheet.json = j.text();
   return sheet.json.c_str();
 }
@@ -279,10 +278,12 @@ EMSCRIPTEN_KEEPALIVE const char *dt_sheet(double epitch, double coarse, double f
   if (present) report(j, app::travel(pair, e, cnut, fnut, motion), collar);
 
   j.key("others").open('[');
-  const std::vector<app::Match> ranked = app::bestpairs(sheet.tab, sheet.n, epitch, 4);
+  std::int16_t n = 0;
+  const double *tab = web::loadedtab(n);
+  const std::vector<app::Match> ranked = app::bestpairs(tab, n, epitch, 4);
   int shown = 0;
   for (const app::Match &m : ranked) {
-    const app::Pair p = app::pairof(sheet.tab, m);
+    const app::Pair p = app::pairof(tab, m);
     if ((p.coarse == pair.coarse && p.fine == pair.fine) || shown == 3) continue;
     ++shown;
     j.open('{');

@@ -56,6 +56,10 @@ std::string markerline() {
                 datname);
 }
 
+std::string passmoreline(long more) {
+  return format("\xe2\x80\xa6 and %ld more %s passed over\n", more, more == 1 ? "line" : "lines");
+}
+
 std::string overflowline() {
   return format("More than maximum (%d) data items in data file\n", maxtab);
 }

@@ -49,14 +49,18 @@ export function select(n) {
 
 // Makes each message of the lines passed over (shown in #passed, one a
 // line) a link to its line `numbers[k]`, where the editor shows that line.
-export function links(numbers) {
+// `r` is dt_load's result: past the messages it lists, a line counts the
+// rest, which is no link.
+export function links(numbers, r) {
   const passed = $('passed');
   const all = passed.textContent;
-  if (all === '') return;
+  const listed = r.passovers > r.passed.length ? r.passed.length - 1 : r.passed.length;
+  const linked = Math.min(listed, numbers.length, mostLinks);
+  if (all === '' || linked <= 0) return;
   const shown = lines($('editor').value);
   const nodes = [];
   let at = 0;
-  for (let k = 0; k < numbers.length && k < mostLinks && at <= all.length; ++k) {
+  for (let k = 0; k < linked && at <= all.length; ++k) {
     const next = all.indexOf('\n', at);
     const end = next < 0 ? all.length : next;
     if (k > 0) nodes.push('\n');

@@ -3,6 +3,7 @@
 // calculator's core through the bridge; these modules put it into the
 // page as text and draw the screw. `window.diffthread` is the script API.
 import * as bridge from './bridge.js';
+import * as loader from './loader.js';
 import * as table from './table.js';
 import { drawing } from './drawing.js';
 import { rowcount, showCompute, showLoad } from './results.js';
@@ -14,23 +15,35 @@ import * as sheet from './sheet.js';
 const $ = (id) => document.getElementById(id);
 let ids = [];         // the answer fields, in the dialogue's order
 let pick = -1;        // the ranked row chosen as the pair; -1 for the best
+let keptPick = -1;    // the row chosen in the kept job, until its table shows
 let overflow = false; // the table holds more than the console takes
 const timing = { updates: [], first: null };
 
 function loadTable(bytes) {
-  overflow = showLoad(bridge.load(bytes));
-  gutter.refresh();
-  gutter.links(bridge.sheetLoad(bytes).passed);
-  pick = -1;
-  if (overflow) sheet.show(null);
-  update();
-  window.diffthread.loads += 1;
+  loader.load(bytes, (r) => {
+    overflow = showLoad(r);
+    gutter.refresh();
+    // The trains and the passed-over lines' places of a table that loads
+    // on the page's thread; a larger one is no lathe's list to be edited.
+    gutter.links(bridge.sheetLoad(bytes.length <= loader.inPage ? bytes : new Uint8Array(0)).passed, r);
+    pick = keptPick; // -1 but for the first table of a kept job
+    keptPick = -1;
+    if (overflow) sheet.show(null);
+    update();
+    window.diffthread.loads += 1;
+  });
 }
 
 function update() {
-  if (overflow) return;
+  if (overflow || !loader.ready()) return;
   const start = performance.now();
-  const r = bridge.compute(ids.map((id) => $(id).value), rowcount($('rowcount').value), pick);
+  let r;
+  try {
+    r = bridge.compute(ids.map((id) => $(id).value), rowcount($('rowcount').value), pick);
+  } catch (error) {
+    loader.failed(error);
+    return;
+  }
   showCompute(r, ids);
   $('drawing').replaceChildren(...drawing(r.report));
   ranked.follow(r);
@@ -88,13 +101,9 @@ function init() {
     }
   });
   gutter.start();
-  const kept = job.restore(ids);
+  loader.start();
+  keptPick = job.restore(ids);
   table.start(loadTable);
-  if (kept >= 0) {
-    pick = kept;
-    update();
-  }
-  sheet.make(); // the kept collar's note
 }
 
 let loaded;

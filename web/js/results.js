@@ -46,6 +46,24 @@ export function showLoad(r) {
   return overflow;
 }
 
+// Shows no table: nothing of an earlier one stays on the page.
+export function clearResults() {
+  $('count').textContent = '';
+  $('marker').hidden = true;
+  $('marker').textContent = '';
+  $('overflow').hidden = true;
+  $('overflow').textContent = '';
+  $('passed-box').hidden = true;
+  $('passed').textContent = '';
+  $('values-count').textContent = '0';
+  $('values').tBodies[0].replaceChildren();
+  for (const id of ['direct', 'best', 'report']) $(id).textContent = '';
+  $('rows').replaceChildren();
+  $('drawing').replaceChildren();
+  $('results').hidden = true;
+  $('stopped').hidden = true;
+}
+
 function showField(id, f) {
   const input = $(id);
   input.placeholder = `[${f.shown}]`;

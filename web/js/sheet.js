@@ -108,9 +108,11 @@ export function make() {
 
 // The result to make the sheet for (null: none, the table stops the
 // console); made at once while the page prints.
+let first = true; // the first result: the kept collar's note shows
 export function show(r) {
   latest = r;
-  if (window.matchMedia('print').matches) make();
+  if (first || window.matchMedia('print').matches) make();
+  first = false;
 }
 
 // Wires the sheet's fields and buttons; `changed` is told of a typed field.

@@ -62,7 +62,8 @@ async function open(width = 1280, height = 800) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   page.on('request', (r) => {
-    if (r.url() !== pageUrl) foreign.push(r.url());
+    // The worker that reads a large table comes from the page itself.
+    if (r.url() !== pageUrl && !r.url().startsWith('blob:')) foreign.push(r.url());
   });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {
@@ -145,6 +146,14 @@ function expected(output) {
     notes,
     marker: (/^No line of VARNOSKE\.DAT holds .*$/m.exec(text) || [''])[0],
   };
+}
+
+// The lines passed over as the page lists them: the first 1,000, then one
+// line for the rest.
+function listed(passed) {
+  if (passed.length <= 1000) return passed;
+  const more = passed.length - 1000;
+  return [...passed.slice(0, 1000), `\u2026 and ${more} more line${more === 1 ? '' : 's'} passed over`];
 }
 
 // What the page shows now.
@@ -244,7 +253,7 @@ test('the page shows the console lines of every end-to-end run', { skip: !casesD
     await answer(page, answerLines(c.answers));
     const want = expected(c.output);
     const got = await shown(page);
-    assert.deepEqual(got.passed, want.passed, `${c.name}: lines passed over`);
+    assert.deepEqual(got.passed, listed(want.passed), `${c.name}: lines passed over`);
     assert.equal(got.overflow, want.overflow, `${c.name}: overflow`);
     if (want.overflow) {
       assert.equal(got.overflowText, 'More than maximum (400) data items in data file', c.name);
@@ -347,7 +356,7 @@ test('bad files neither hang nor crash the page and show the console messages', 
     assert.ok(seconds < 15, `${b.name}: ${seconds} s`);
     const w = expected(want.output);
     assert.equal(got.overflow, w.overflow, b.name);
-    assert.deepEqual(got.passed, w.passed, b.name);
+    assert.deepEqual(got.passed, listed(w.passed), b.name);
     if (!w.overflow) {
       assert.equal(got.count, w.count, b.name);
       assert.equal(got.best, w.best, b.name);
@@ -475,6 +484,10 @@ test('the drawing: to scale for a report, a note for lengths it cannot draw, non
     { fields: {}, drawn: true },
     { fields: { cnut: '0.5', fnut: '0.25', motion: '2' }, drawn: true },
     { fields: { motion: 'inf' }, note: true },
+    // Finite lengths that scale to NaN or far off the drawing.
+    { fields: { cnut: '1e-310', fnut: '1e-310', motion: '0' }, note: true },
+    { fields: { motion: '1e308' }, note: true },
+    { fields: { cnut: '1.7e308', fnut: '1.7e308' }, note: true },
     { fields: { coarse: '11', fine: '11' } },
   ];
   for (const c of cases) {

@@ -74,6 +74,11 @@ std::string failline(int err);
 // ", write 1.25" after the reason where the line says how it is written.
 std::string passline(const Passover &p);
 
+// "â¦ and 523288 more lines passed over" and a line end (UTF-8): stands for
+// the `more` lines passed over after those listed, where a list is kept
+// short ("line" for one).
+std::string passmoreline(long more);
+
 // "No line of VARNOSKE.DAT holds STARTOFDATA: ..." and a blank line, said
 // after the banner of a file without a start marker line.
 std::string markerline();
