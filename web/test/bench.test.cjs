@@ -413,6 +413,20 @@ for (const [width, height] of [[1280, 800], [360, 740]]) {
   });
 }
 
+test('the passed-over lines the page lists are links; the line that counts the rest is none', async () => {
+  const page = await open();
+  await page.evaluate(() => window.diffthread.setTable(`STARTOFDATA\n${'x\n'.repeat(1005)}10\n11\n`));
+  const got = await page.$eval('#passed', (p) => ({
+    links: [...p.querySelectorAll('a')].map((a) => Number(a.dataset.line)),
+    messages: p.textContent.split('\n').length,
+    lastIsText: p.lastChild.nodeType === Node.TEXT_NODE,
+  }));
+  assert.equal(got.links.length, got.messages - 1);
+  assert.deepEqual([got.links[0], got.links[got.links.length - 1]], [2, got.links.length + 1]);
+  assert.ok(got.lastIsText);
+  await page.close();
+});
+
 test('of two rows with the same pair, the one chosen stays highlighted', async () => {
   const page = await open();
   await page.evaluate(() => window.diffthread.setTable('STARTOFDATA\n10\n10\n11\n12\n'));
