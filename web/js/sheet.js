@@ -5,6 +5,7 @@
 // lays them out. It is made when the page is printed, not on every change.
 import * as bridge from './bridge.js';
 import { drawing } from './drawing.js';
+import { ready } from './loader.js';
 
 const $ = (id) => document.getElementById(id);
 let latest = null; // dt_compute's result that the sheet is for; null for none
@@ -83,9 +84,12 @@ function others(s) {
 export function make() {
   const r = latest;
   const sheet = $('sheet');
-  if (r === null) {
-    // The table stops the console: the sheet says so, as the page does.
-    sheet.replaceChildren(el('p', 'sheet-lines', $('overflow').textContent), el('p', '', $('stopped').textContent));
+  if (r === null || !ready()) {
+    // The table stops the console, is still being read, or the calculator
+    // failed on it: the sheet says what the page says instead of results.
+    const said = ['overflow', 'stopped', 'progress', 'failure'].map($)
+      .filter((e) => e.textContent !== '' && !e.closest('[hidden]'));
+    sheet.replaceChildren(...said.map((e) => el('p', 'sheet-lines', e.textContent)));
     return;
   }
   const s = bridge.sheet(r.epitch.value, r.report, $('collar').value);

@@ -43,7 +43,10 @@ const ready = (page) => page.waitForFunction(() => window.diffthread && window.d
 async function open(width = 1280, height = 800) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
-  page.on('request', (r) => { if (r.url() !== pageUrl) problems.push(`request: ${r.url()}`); });
+  // The worker that reads a large table is the page's own blob.
+  page.on('request', (r) => {
+    if (r.url() !== pageUrl && !r.url().startsWith('blob:')) problems.push(`request: ${r.url()}`);
+  });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {
     if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
@@ -231,6 +234,21 @@ test('a table that stops the console prints its message, not the last sheet', as
   await printing(page);
   assert.equal(await page.$eval('#sheet .sheet-lines', (e) => e.textContent), overflow);
   assert.equal(await page.$$eval('#sheet table, #sheet svg', (e) => e.length), 0);
+  await page.close();
+});
+
+test('a table still being read prints what the page says of it, not the last sheet', async () => {
+  const page = await open();
+  await printing(page);
+  assert.ok(await page.$$eval('#sheet svg', (e) => e.length) > 0);
+  const got = await page.evaluate(() => {
+    window.diffthread.setTable(new TextEncoder().encode(`STARTOFDATA\n5\n6\n${'x\n'.repeat(2 << 20)}`));
+    window.dispatchEvent(new Event('beforeprint'));
+    return { lines: [...document.querySelectorAll('#sheet .sheet-lines')].map((e) => e.textContent),
+      parts: document.querySelectorAll('#sheet table, #sheet svg').length, progress: document.getElementById('progress').textContent };
+  });
+  assert.notEqual(got.progress, '');
+  assert.deepEqual([got.lines, got.parts], [[got.progress], 0]);
   await page.close();
 });
 
