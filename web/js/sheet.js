@@ -2,7 +2,8 @@
 // report that the page shows. Its numbers come from the calculator (the
 // report's lines as the console prints them, their values in millimetres,
 // the turns in degrees, a collar division, the trains); this module only
-// lays them out. It is made when the page is printed, not on every change.
+// lays them out. It is made when the page prints and as its own fields are
+// typed, not on every change of the others.
 import * as bridge from './bridge.js';
 import { drawing } from './drawing.js';
 import { ready } from './loader.js';
@@ -59,7 +60,7 @@ function metric(r) {
 
 function report(s, present, lines) {
   if (!present || !s.present) return [el('pre', 'sheet-lines', lines.replace(/^\n+|\n+$/g, ''))];
-  const head = row(...['as the console prints it', 'in millimetres'].map((text) => ({ text, head: true })));
+  const head = row(...['as the console prints it', 'in millimetres; turns and degrees'].map((text) => ({ text, head: true })));
   const table = el('table', 'sheet-report', el('thead', '', head), el('tbody', '',
     ...s.rows.map((r) => row({ text: r.line, cls: 'console' }, { text: metric(r), cls: 'console' }))));
   const collar = el('p', 'sheet-collar',
