@@ -62,6 +62,19 @@ std::string heading(const Lathe &lathe, std::size_t count) {
   return lathe.name.empty() ? n : oneline(lathe.name, 60) + ": " + n;
 }
 
+// A train as a data line's remark: its tooth counts in the order A, B, C,
+// D joined by "-", as shop thread lists write them and the page's sheet
+// reads them, "80-60-40-50", after it the gearbox position it is used with,
+// "40-30 at chart 12".
+std::string remarktext(const Lathe &lathe, const Train &t) {
+  std::string text = std::to_string(t.teeth[0]);
+  for (int k = 1; k < t.gears; ++k) text += "-" + std::to_string(t.teeth[k]);
+  if (t.chart >= 0 && static_cast<std::size_t>(t.chart) < lathe.box.labels.size()) {
+    text += " at chart " + lathe.box.labels[static_cast<std::size_t>(t.chart)];
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string traintext(const Lathe &lathe, const Train &t) {
@@ -94,7 +107,7 @@ std::string datatext(const Lathe &lathe, const std::vector<Thread> &list) {
   std::string text = oneline("Threads of " + name + ", cut by its change gears", maxline) + "\n";
   text += "STARTOFDATA\ntpi\n";
   for (const Thread &t : list) {
-    text += oneline(datavalue(t.value) + " ; " + traintext(lathe, t.train), maxline) + "\n";
+    text += oneline(datavalue(t.value) + " ; " + remarktext(lathe, t.train), maxline) + "\n";
   }
   return text + "ENDOFDATA\n";
 }

@@ -207,7 +207,7 @@ TEST(LatheFile, NameKeptToOneLine) {
       {{127, 15}, 127.0 / 15.0, 3.0, lathe::Train{2, {90, 127, 0, 0}, -1}, 1}};
   const std::string text = lathe::datatext(l, one);
   EXPECT_EQ(text.substr(text.find('\n') + 1),
-            "STARTOFDATA\ntpi\n8.466666666666667 ; A 90 D 127\nENDOFDATA\n");
+            "STARTOFDATA\ntpi\n8.466666666666667 ; 90-127\nENDOFDATA\n");
   EXPECT_EQ(text.find('\n'), 79u);
 }
 
