@@ -160,14 +160,18 @@ bool readpitch(std::string_view text, double &epitch) {
   std::string unit(end);
   unit.erase(0, unit.find_first_not_of(' '));
   unit.erase(unit.find_last_not_of(' ') + 1);
-  if (!std::isfinite(v) || !(v > 0.0)) return false;
-  if (unit.empty() || unit == "tpi") {
-    epitch = v;
-  } else if (unit == "mm") {
-    epitch = app::mmconv(v);
-  } else {
-    return false;
+  double value = v;
+  if (unit == "mm") {
+    value = app::mmconv(v);
+  } else if (!unit.empty() && unit != "tpi") {
+    // The forms the console's answer takes besides: 1/2, 12 1/2, 0,5 mm,
+    // 0.01 in per turn.
+    const app::Answer a = app::answer(s.c_str(), app::Measure::turn, 0.0);
+    if (a.how != app::Reading::read) return false;
+    value = a.value;
   }
+  if (!std::isfinite(value) || !(value > 0.0)) return false;
+  epitch = value;
   return true;
 }
 

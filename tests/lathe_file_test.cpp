@@ -120,10 +120,24 @@ TEST(LatheFile, DesiredPitch) {
     double epitch;
   };
   const Row rows[] = {
-      {"100", true, 100.0},   {"100 tpi", true, 100.0}, {"  12.5tpi", true, 12.5},
-      {"0.5 mm", true, 50.8}, {"1 mm", true, 25.4},     {"100 in", false, 0},
-      {"tpi", false, 0},      {"-5", false, 0},         {"0", false, 0},
-      {"inf", false, 0},      {"", false, 0},           {"1e400", false, 0},
+      {"100", true, 100.0},
+      {"100 tpi", true, 100.0},
+      {"  12.5tpi", true, 12.5},
+      {"0.5 mm", true, 50.8},
+      {"1 mm", true, 25.4},
+      {"0.01 in", true, 100.0},
+      {"1/2", true, 0.5},
+      {"12 1/2 tpi", true, 12.5},
+      {"0,5 mm", true, 50.8},
+      {"1/0", false, 0},
+      {"100 ft", false, 0},
+      {"-1/2", false, 0},
+      {"tpi", false, 0},
+      {"-5", false, 0},
+      {"0", false, 0},
+      {"inf", false, 0},
+      {"", false, 0},
+      {"1e400", false, 0},
   };
   for (const Row &r : rows) {
     double e = -1.0;

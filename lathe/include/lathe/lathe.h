@@ -128,8 +128,10 @@ struct Ask {
 // trains, then the best pair and its travel report in the console's lines.
 std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask);
 
-// Reads a desired pitch, "100", "100 tpi" or "0.05 mm" (per turn), into
-// `epitch` in tpi; false, leaving it alone, for anything else.
+// Reads a desired pitch, "100", "100 tpi" or "0.05 mm" (per turn), or in
+// the other forms a console answer takes ("12 1/2", "0,05 mm", "0.01 in"
+// per turn), into `epitch` in tpi; false, leaving it alone, for anything
+// else.
 bool readpitch(std::string_view text, double &epitch);
 
 // Everything a front-end shows of a lathe file's text: its fault, or its
