@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core.h"
@@ -72,6 +73,39 @@ std::string traintext(const Lathe &lathe, const Train &t) {
   if (t.gears == 2) return text + format("A %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]});
   return text + format("A %u B %u C %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]},
                        unsigned{t.teeth[2]}, unsigned{t.teeth[3]});
+}
+
+bool istrain(std::string_view text) {
+  if (text.substr(0, 6) == "chart ") {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || comma == 6 || text.substr(comma, 2) != ", ") {
+      return false;
+    }
+    text.remove_prefix(comma + 2);
+  }
+  // A tooth count as traintext prints it: no sign, no leading zero.
+  const auto count = [](std::string_view n) {
+    if (n.empty() || n.size() > 3 || n[0] == '0') return false;
+    int teeth = 0;
+    for (const char c : n) {
+      if (c < '0' || c > '9') return false;
+      teeth = teeth * 10 + (c - '0');
+    }
+    return teeth >= minteeth && teeth <= maxteeth;
+  };
+  std::vector<std::string_view> words;
+  for (std::size_t from = 0;;) {
+    const std::size_t blank = text.find(' ', from);
+    words.push_back(text.substr(from, blank - from));
+    if (blank == std::string_view::npos) break;
+    from = blank + 1;
+  }
+  const std::string_view letters = words.size() == 4 ? "AD" : words.size() == 8 ? "ABCD" : "";
+  if (letters.empty()) return false;
+  for (std::size_t k = 0; k < letters.size(); ++k) {
+    if (words[2 * k] != letters.substr(k, 1) || !count(words[2 * k + 1])) return false;
+  }
+  return true;
 }
 
 std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {

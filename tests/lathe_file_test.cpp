@@ -152,6 +152,49 @@ TEST(LatheFile, ExampleDataLoadsInTheConsole) {
   }
 }
 
+// Every train that the lathe's texts write reads as one, with or without
+// a gearbox's chart position, and remarks of any other kind do not.
+TEST(LatheFile, TrainsTellTheirRemarks) {
+  std::vector<lathe::Listing> lathes;
+  for (const char *name : {"mini-lathe", "lathe-8tpi", "metric-lathe"}) {
+    lathes.push_back(lathe::listing(testing_support::read_file(
+        testing_support::source_file(std::string("examples/") + name + ".toml"))));
+  }
+  lathes.push_back(lathe::listing(
+      "gears = [127, 100, 20]\n[gearbox]\npitches = [1.25, 2]\ninput = [127, 100]\n"));
+  for (const lathe::Listing &l : lathes) {
+    ASSERT_TRUE(l.ok);
+    for (const lathe::Thread &t : l.threads) {
+      EXPECT_TRUE(lathe::istrain(lathe::traintext(l.lathe, t.train)))
+          << lathe::traintext(l.lathe, t.train);
+    }
+  }
+  EXPECT_TRUE(lathe::istrain("chart 1.25 mm, A 127 D 100"));
+  EXPECT_TRUE(lathe::istrain("A 8 B 400 C 99 D 10"));
+  for (const char *other : {"",
+                            "coarsest on the chart",
+                            "A 40",
+                            "A 40 D",
+                            "A 40 B 50 D 60",
+                            "A 40 D 40 ",
+                            " A 40 D 40",
+                            "A 40  D 40",
+                            "a 40 d 40",
+                            "A 040 D 40",
+                            "A +40 D 40",
+                            "A 7 D 40",
+                            "A 401 D 40",
+                            "A 4000 D 40",
+                            "D 40 A 40",
+                            "A 40 B 50 C 60 D 70 E 80",
+                            "chart , A 40 D 40",
+                            "chart 12 A 40 D 40",
+                            "chart 1,2, A 40 D 40",
+                            "chart 12, "}) {
+    EXPECT_FALSE(lathe::istrain(other)) << '"' << other << '"';
+  }
+}
+
 // More than 400 threads make no data file, and the refusal says how to
 // narrow them; exactly 400 still do.
 TEST(LatheFile, DataRefusedBeyond400) {

@@ -99,6 +99,10 @@ std::vector<Thread> threads(const Lathe &lathe);
 // gearbox position it is used with ("chart 12, ...").
 std::string traintext(const Lathe &lathe, const Train &t);
 
+// Whether `text` is a train as traintext writes it: what tells a data
+// file's remarks written from a lathe from remarks of any other kind.
+bool istrain(std::string_view text);
+
 // The thread list, one thread a line: tpi, mm per thread, the simplest
 // train and how many trains cut it, after a heading line.
 std::string listtext(const Lathe &lathe, const std::vector<Thread> &list);
