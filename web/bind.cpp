@@ -4,13 +4,17 @@
 // Results travel as JSON texts that stay valid until the next call.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core.h"
+#include "lathe/lathe.h"
 
 namespace {
 
@@ -19,10 +23,14 @@ struct Session {
   double tab[app::maxtab];
   std::int16_t n = 0;
   bool overflow = false;
-  std::string json;  // the last result handed to the page
+  std::vector<std::string> remarks;  // each value's, in the table's order
+  std::string json;                  // the last result handed to the page
 };
 
 Session session;
+
+// The name the page gives its lathe file in a fault's line.
+constexpr const char *lathename = "lathe.toml";
 
 // A JSON text built piece by piece; strings are escaped, numbers that JSON
 // cannot hold (infinities, NaN) are written as null.
@@ -102,6 +110,62 @@ class Json {
   bool fresh_ = true;
 };
 
+// The rest of a value line after its number and the blanks, tabs or
+// semicolons that end the number.
+std::string remarkof(std::string_view piece) {
+  const auto skip = [&piece](bool blanks) {
+    std::size_t k = 0;
+    while (k < piece.size() && (piece[k] == ' ' || piece[k] == '\t' || piece[k] == ';') == blanks)
+      ++k;
+    piece.remove_prefix(k);
+  };
+  skip(true);
+  skip(false);
+  skip(true);
+  while (!piece.empty() && static_cast<unsigned char>(piece.back()) <= ' ') piece.remove_suffix(1);
+  return std::string(piece);
+}
+
+// The pieces of a data file, handed on to loadtab, with the remark of each
+// value it stores. loadtab counts its values in `n` as it stores them, so
+// a piece after which the count grew was the line of the latest value.
+class RemarkPieces final : public app::Pieces {
+ public:
+  RemarkPieces(app::Pieces &in, const std::int16_t &n) : in_(in), n_(n) {}
+  std::size_t next(char *buf, std::size_t size) override {
+    settle();
+    const std::size_t got = in_.next(buf, size);
+    piece_.assign(buf, got);
+    return got;
+  }
+  int error() const override { return in_.error(); }
+  // The remarks of the values stored, in file order.
+  std::vector<std::string> &remarks() {
+    settle();
+    return remarks_;
+  }
+
+ private:
+  void settle() {
+    if (n_ > 0 && static_cast<std::size_t>(n_) > remarks_.size()) {
+      remarks_.resize(static_cast<std::size_t>(n_));
+      remarks_.back() = remarkof(piece_);
+    }
+  }
+
+  app::Pieces &in_;
+  const std::int16_t &n_;
+  std::string piece_;
+  std::vector<std::string> remarks_;
+};
+
+// The position in the table of a match's coarse thread and of its fine
+// one, as pairof orders them.
+void positions(Json &j, const app::Match &m) {
+  const bool swapped = session.tab[m.i] > session.tab[m.j];
+  j.open('[').num(swapped ? m.j : m.i).num(swapped ? m.i : m.j).close(']');
+}
+
 // "%.3lf" of a value, as the console's report lines print numbers.
 std::string fixed3(double v) {
   char text[400];
@@ -157,22 +221,37 @@ EMSCRIPTEN_KEEPALIVE const char *dt_questions() {
 
 // Loads the table from the `size` bytes at `text`. Returns the JSON of what
 // the page shows about it: the count line, the echo of the last value, the
-// values ascending (tpi and mm per thread as the console prints them), the
-// lines passed over and the overflow message (null when the table fits).
+// values ascending (tpi and mm per thread as the console prints them, and
+// the line's remark), whether every remark is a lathe's train, the lines
+// passed over and the overflow message (null when the table fits).
 EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
-  app::TextPieces pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+  app::TextPieces bytes(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+  RemarkPieces pieces(bytes, session.n);
   std::vector<app::Passover> passed;
   session.overflow = app::loadtab(pieces, session.tab, session.n,
                                   [&passed](const app::Passover &p) { passed.push_back(p); }) ==
                      app::Load::overflow;
   const std::string last = session.n > 0 ? app::lastline(session.tab[session.n - 1]) : "";
+  // The remarks go where sorttab's stable sort takes their values.
+  const auto n = static_cast<std::size_t>(session.n);
+  std::vector<std::string> &remarks = pieces.remarks();
+  remarks.resize(n);
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [](std::size_t a, std::size_t b) { return session.tab[a] < session.tab[b]; });
+  session.remarks.clear();
+  for (const std::size_t k : order) session.remarks.push_back(std::move(remarks[k]));
   app::sorttab(session.tab, session.n);
+  const bool trains = n > 0 && std::all_of(session.remarks.begin(), session.remarks.end(),
+                                           [](const std::string &r) { return lathe::istrain(r); });
 
   Json j;
   j.open('{');
   j.key("n").num(session.n);
   j.key("count").str(app::banner(session.n));
   j.key("last").str(last);
+  j.key("trains").boolean(trains);
   j.key("passed").open('[');
   for (const app::Passover &p : passed) j.str(app::passline(p));
   j.close(']');
@@ -185,7 +264,8 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   j.key("values").open('[');
   for (std::int16_t k = 0; k < session.n; ++k) {
     const double v = session.tab[k];
-    j.open('[').str(fixed3(v)).str(fixed3(app::mmconv(v))).close(']');
+    j.open('[').str(fixed3(v)).str(fixed3(app::mmconv(v)));
+    j.str(session.remarks[static_cast<std::size_t>(k)]).close(']');
   }
   j.close(']');
   j.close('}');
@@ -197,7 +277,9 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
 // page's fields (each read as the console reads an answer): the direct-cut
 // lines and the best pair for the desired pitch, the `count` best pairs,
 // and the travel report for the pair ("present" false, and the refusal as
-// its lines, for a pair without an effective pitch). `pick` >= 0 makes that row of the
+// its lines, for a pair without an effective pitch). The best pair and each
+// ranked row also give the table's positions of their coarse and fine
+// threads (null for no pair). `pick` >= 0 makes that row of the
 // ranked list the pair offered as the defaults instead of the best.
 EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, int pick,
                                             const char *coarse_text, const char *fine_text,
@@ -211,6 +293,12 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
 
   const app::Match best = app::bestpair(session.tab, session.n, epitch);
   j.key("best").str(app::bestlines(session.tab, best, epitch));
+  j.key("bestpair");
+  if (best.i >= 0) {
+    positions(j, best);
+  } else {
+    j.null();
+  }
   const std::vector<app::Match> ranked = app::bestpairs(
       session.tab, session.n, epitch, count > 0 ? static_cast<std::size_t>(count) : 0);
   j.key("rows").open('[');
@@ -221,6 +309,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
     j.str(fixed3(p.coarse)).str(fixed3(app::mmconv(p.coarse)));
     j.str(fixed3(p.fine)).str(fixed3(app::mmconv(p.fine)));
     j.str(fixed3(e)).str(fixed3(m.err)).str(fixed3(m.err / std::fabs(epitch) * 100.0));
+    positions(j, m);
     j.close(']');
   }
   j.close(']');
@@ -254,6 +343,38 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
     j.close('}');
   } else {
     j.open('{').key("present").boolean(false).key("lines").str(app::refusalline()).close('}');
+  }
+  j.close('}');
+  session.json = j.text();
+  return session.json.c_str();
+}
+
+// Lists the threads of the lathe file in the `size` bytes at `text`.
+// Returns the JSON of what the page shows of it: its fault ("problem", the
+// line the lathe's program writes for it, and the file's "line", 0 for a
+// fault without one), or the thread list, the data file ("" for too many
+// threads) and, for too many, the line that says so.
+EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
+  const lathe::Listing l =
+      lathe::listing(std::string_view(text, size > 0 ? static_cast<std::size_t>(size) : 0));
+  Json j;
+  j.open('{');
+  j.key("ok").boolean(l.ok);
+  j.key("problem");
+  if (l.ok) {
+    j.null();
+  } else {
+    j.str(lathe::problemline(lathename, l.problem));
+  }
+  j.key("line").num(l.ok ? 0 : static_cast<double>(l.problem.line));
+  j.key("count").num(static_cast<double>(l.threads.size()));
+  j.key("list").str(l.list);
+  j.key("data").str(l.data);
+  j.key("toomany");
+  if (l.ok && l.data.empty()) {
+    j.str(lathe::toomanyline(l.threads.size()));
+  } else {
+    j.null();
   }
   j.close('}');
   session.json = j.text();

@@ -46,6 +46,12 @@ export function compute(texts, count, pick) {
     t[0].p, count, pick, t[1].p, t[2].p, t[3].p, t[4].p, t[5].p)));
 }
 
+// The threads of a lathe file's text, or its fault: what the page shows
+// of it, and its data file.
+export function lathe(text) {
+  return withTexts([text], ([t]) => json(mod._dt_lathe(t.p, t.n)));
+}
+
 // The console's run on a data file (null: none) and answer lines:
 // {output, status}, the output one character per byte.
 export function transcript(data, answers) {

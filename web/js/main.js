@@ -3,7 +3,9 @@
 // calculator's core through the bridge; these modules put it into the
 // page as text and draw the screw. `window.diffthread` is the script API.
 import * as bridge from './bridge.js';
+import * as lathe from './lathe.js';
 import * as table from './table.js';
+import * as trains from './trains.js';
 import { drawing } from './drawing.js';
 import { rowcount, showCompute, showLoad } from './results.js';
 
@@ -14,7 +16,9 @@ let overflow = false; // the table holds more than the console takes
 const timing = { updates: [], first: null };
 
 function loadTable(bytes) {
-  overflow = showLoad(bridge.load(bytes));
+  const r = bridge.load(bytes);
+  overflow = showLoad(r);
+  trains.loaded(r);
   pick = -1;
   update();
   window.diffthread.loads += 1;
@@ -25,6 +29,7 @@ function update() {
   const start = performance.now();
   const r = bridge.compute(ids.map((id) => $(id).value), rowcount($('rowcount').value), pick);
   showCompute(r, ids);
+  trains.show(r);
   $('drawing').replaceChildren(...drawing(r.report));
 
   timing.updates.push(performance.now() - start);
@@ -68,6 +73,7 @@ function init() {
     }
   });
   table.start(loadTable);
+  lathe.start();
 }
 
 let loaded;

@@ -1,0 +1,113 @@
+// The lathe section: the lathe file in its editor, kept between visits,
+// its fault marked at its line, the threads its gears cut with their
+// trains, and "Use these threads", which opens their data file as the
+// thread table. Every text shown is the lathe library's, through the
+// bridge.
+import * as bridge from './bridge.js';
+import { fromBase64, utf8 } from './bytes.js';
+import { setTable } from './table.js';
+
+const $ = (id) => document.getElementById(id);
+const storeKey = 'diffthread.lathe';
+// How long typing must pause before the threads are listed again: keys
+// that come faster (a held key, say) list once, and the list still follows
+// the last key within 100 ms, the listing and its layout taking some 25.
+const pause = 25;
+
+let data = ''; // the data file of the threads listed; '' for none
+let line = 0;  // the line of the file's fault; 0 for none
+let timer = null;
+
+const exampleText = () => new TextDecoder().decode(fromBase64($('lathe-example').textContent));
+
+function remembered() {
+  try {
+    const saved = JSON.parse(localStorage.getItem(storeKey) || 'null');
+    if (saved && typeof saved.text === 'string') return saved.text;
+  } catch (e) {
+    // A damaged entry: start from the example.
+  }
+  return null;
+}
+
+function store(text) {
+  try {
+    if (text === null) localStorage.removeItem(storeKey);
+    else localStorage.setItem(storeKey, JSON.stringify({ text }));
+  } catch (e) {
+    // Storage full or refused: the lathe file simply is not kept.
+  }
+}
+
+// The band over the editor's line of the fault, where that line is in view.
+function mark() {
+  const editor = $('lathe-editor');
+  const band = $('lathe-mark');
+  const style = getComputedStyle(editor);
+  const height = parseFloat(style.lineHeight);
+  const top = editor.clientTop + parseFloat(style.paddingTop) + (line - 1) * height - editor.scrollTop;
+  band.hidden = line === 0 || top + height <= editor.clientTop || top >= editor.clientTop + editor.clientHeight;
+  band.style.top = `${top}px`;
+  band.style.height = `${height}px`;
+  band.style.width = `${editor.clientWidth}px`;
+}
+
+function show(r) {
+  const editor = $('lathe-editor');
+  line = r.ok ? 0 : r.line;
+  editor.setAttribute('aria-invalid', r.ok ? 'false' : 'true');
+  $('lathe-problem').textContent = r.ok ? '' : r.problem.replace(/\n$/, '');
+  $('lathe-goto').hidden = line === 0;
+  $('lathe-line').textContent = String(line);
+  mark();
+  $('lathe-toomany').textContent = r.toomany === null ? '' : r.toomany.replace(/\n$/, '');
+  $('lathe-threads').textContent = r.list.replace(/\n$/, '');
+  data = r.data;
+  $('lathe-use').disabled = data === '';
+}
+
+function list() {
+  clearTimeout(timer);
+  timer = null;
+  show(bridge.lathe($('lathe-editor').value));
+}
+
+function setLathe(text) {
+  $('lathe-editor').value = text;
+  list();
+}
+
+// Moves the editor's caret to the fault's line, the line selected.
+function goToLine() {
+  const editor = $('lathe-editor');
+  const lines = editor.value.split('\n');
+  const k = Math.min(line, lines.length) - 1;
+  const start = lines.slice(0, k).reduce((n, l) => n + l.length + 1, 0);
+  editor.focus();
+  editor.setSelectionRange(start, start + lines[k].length);
+  const height = parseFloat(getComputedStyle(editor).lineHeight);
+  editor.scrollTop = Math.max(0, k * height - editor.clientHeight / 2);
+  mark();
+}
+
+// Wires the section and lists the kept lathe file or the example.
+export function start() {
+  const editor = $('lathe-editor');
+  editor.addEventListener('input', () => {
+    store(editor.value);
+    clearTimeout(timer);
+    timer = setTimeout(list, pause);
+  });
+  editor.addEventListener('scroll', mark);
+  window.addEventListener('resize', mark);
+  $('lathe-goto').addEventListener('click', goToLine);
+  $('lathe-use').addEventListener('click', () => {
+    if (timer !== null) list(); // the threads of the text as it stands
+    if (data !== '') setTable(utf8(data), true);
+  });
+  $('lathe-reset').addEventListener('click', () => {
+    store(null);
+    setLathe(exampleText());
+  });
+  setLathe(remembered() ?? exampleText());
+}
