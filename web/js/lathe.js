@@ -62,6 +62,7 @@ function show(r) {
   mark();
   $('lathe-toomany').textContent = r.toomany === null ? '' : r.toomany.replace(/\n$/, '');
   $('lathe-threads').textContent = r.list.replace(/\n$/, '');
+  $('lathe-used').textContent = '';
   data = r.data;
   $('lathe-use').disabled = data === '';
 }
@@ -103,7 +104,10 @@ export function start() {
   $('lathe-goto').addEventListener('click', goToLine);
   $('lathe-use').addEventListener('click', () => {
     if (timer !== null) list(); // the threads of the text as it stands
-    if (data !== '') setTable(utf8(data), true);
+    if (data === '') return;
+    setTable(utf8(data), true);
+    // The table's count line here too, where the table may be out of view.
+    $('lathe-used').textContent = $('count').textContent;
   });
   $('lathe-reset').addEventListener('click', () => {
     store(null);

@@ -197,7 +197,7 @@ function pitchPairs(text) {
 function shownTrains(page) {
   return page.evaluate(() => {
     const $ = (id) => document.getElementById(id);
-    const cell = (td) => ({ tpi: td.firstChild.textContent, train: td.querySelector('small.train')?.textContent ?? null });
+    const cell = (td) => ({ tpi: td.firstChild.textContent, train: td.querySelector('small.train')?.textContent.replace(/\u00a0/g, ' ') ?? null });
     return {
       best: $('best-trains').hidden ? null : { coarse: $('best-coarse-train').textContent, fine: $('best-fine-train').textContent },
       rows: [...$('rows').rows].map((tr) => {
@@ -228,9 +228,11 @@ test('"Use these threads" opens the lathe\'s data file as the table, and the pai
       editor: document.getElementById('editor').value,
       count: document.getElementById('count').textContent,
       passed: document.getElementById('passed-box').hidden,
+      used: document.getElementById('lathe-used').textContent,
     }));
     const threads = data.out.split('\n').filter((l) => /^\d/.test(l)).length;
-    assert.deepEqual(table, { bytes: data.out, editor: data.out, count: `Number of data items read = ${threads}`, passed: true }, name);
+    const count = `Number of data items read = ${threads}`;
+    assert.deepEqual(table, { bytes: data.out, editor: data.out, count, passed: true, used: count }, name);
     // The best pair is diffgears' first, and the ranked rows are its pairs,
     // each thread with its train.
     const pairs = pitchPairs(text);
