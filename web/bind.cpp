@@ -23,8 +23,10 @@ struct Session {
   double tab[app::maxtab];
   std::int16_t n = 0;
   bool overflow = false;
-  std::vector<std::string> remarks;  // each value's, in the table's order
-  std::string json;                  // the last result handed to the page
+  std::vector<std::string> remarks;    // each value's, in the table's order
+  lathe::Lathe lathe;                  // the lathe file listed last
+  std::vector<lathe::Thread> threads;  // and its threads
+  std::string json;                    // the last result handed to the page
 };
 
 Session session;
@@ -352,31 +354,49 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
 // Lists the threads of the lathe file in the `size` bytes at `text`.
 // Returns the JSON of what the page shows of it: its fault ("problem", the
 // line the lathe's program writes for it, and the file's "line", 0 for a
-// fault without one), or the thread list, the data file ("" for too many
-// threads) and, for too many, the line that says so.
+// fault without one), or its threads: their number, their list, whether a
+// data file holds them ("usable") and, when none does, the line that says
+// so. The threads stay for dt_lathedata.
 EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
-  const lathe::Listing l =
-      lathe::listing(std::string_view(text, size > 0 ? static_cast<std::size_t>(size) : 0));
+  lathe::Problem problem{0, "", ""};
+  session.lathe = lathe::Lathe{};
+  session.threads.clear();
+  const bool ok =
+      lathe::readlathe(std::string_view(text, size > 0 ? static_cast<std::size_t>(size) : 0),
+                       session.lathe, problem);
+  if (ok) session.threads = lathe::threads(session.lathe);
+  const std::size_t count = session.threads.size();
   Json j;
   j.open('{');
-  j.key("ok").boolean(l.ok);
+  j.key("ok").boolean(ok);
   j.key("problem");
-  if (l.ok) {
+  if (ok) {
     j.null();
   } else {
-    j.str(lathe::problemline(lathename, l.problem));
+    j.str(lathe::problemline(lathename, problem));
   }
-  j.key("line").num(l.ok ? 0 : static_cast<double>(l.problem.line));
-  j.key("count").num(static_cast<double>(l.threads.size()));
-  j.key("list").str(l.list);
-  j.key("data").str(l.data);
+  j.key("line").num(ok ? 0 : static_cast<double>(problem.line));
+  j.key("count").num(static_cast<double>(count));
+  j.key("list").str(ok ? lathe::listtext(session.lathe, session.threads) : "");
+  j.key("usable").boolean(ok && count <= lathe::datamax());
   j.key("toomany");
-  if (l.ok && l.data.empty()) {
-    j.str(lathe::toomanyline(l.threads.size()));
+  if (ok && count > lathe::datamax()) {
+    j.str(lathe::toomanyline(count));
   } else {
     j.null();
   }
   j.close('}');
+  session.json = j.text();
+  return session.json.c_str();
+}
+
+// The data file of the threads that dt_lathe listed last, as JSON {"data"}:
+// "" when there are none or too many. Apart from the listing, which follows
+// each keystroke, since writing each thread in the fewest digits that read
+// back is most of the work.
+EMSCRIPTEN_KEEPALIVE const char *dt_lathedata() {
+  Json j;
+  j.open('{').key("data").str(lathe::datatext(session.lathe, session.threads)).close('}');
   session.json = j.text();
   return session.json.c_str();
 }

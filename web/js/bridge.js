@@ -47,9 +47,14 @@ export function compute(texts, count, pick) {
 }
 
 // The threads of a lathe file's text, or its fault: what the page shows
-// of it, and its data file.
+// of it.
 export function lathe(text) {
   return withTexts([text], ([t]) => json(mod._dt_lathe(t.p, t.n)));
+}
+
+// The data file of the threads that lathe() listed last; '' for none.
+export function latheData() {
+  return json(mod._dt_lathedata()).data;
 }
 
 // The console's run on a data file (null: none) and answer lines:

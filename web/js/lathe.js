@@ -11,10 +11,10 @@ const $ = (id) => document.getElementById(id);
 const storeKey = 'diffthread.lathe';
 // How long typing must pause before the threads are listed again: keys
 // that come faster (a held key, say) list once, and the list still follows
-// the last key within 100 ms, the listing and its layout taking some 25.
+// the last key within 100 ms, the listing and its layout taking a few.
 const pause = 25;
 
-let data = ''; // the data file of the threads listed; '' for none
+let usable = false; // whether a data file holds the threads listed
 let line = 0;  // the line of the file's fault; 0 for none
 let timer = null;
 
@@ -63,8 +63,8 @@ function show(r) {
   $('lathe-toomany').textContent = r.toomany === null ? '' : r.toomany.replace(/\n$/, '');
   $('lathe-threads').textContent = r.list.replace(/\n$/, '');
   $('lathe-used').textContent = '';
-  data = r.data;
-  $('lathe-use').disabled = data === '';
+  usable = r.usable;
+  $('lathe-use').disabled = !usable;
 }
 
 function list() {
@@ -104,8 +104,8 @@ export function start() {
   $('lathe-goto').addEventListener('click', goToLine);
   $('lathe-use').addEventListener('click', () => {
     if (timer !== null) list(); // the threads of the text as it stands
-    if (data === '') return;
-    setTable(utf8(data), true);
+    if (!usable) return;
+    setTable(utf8(bridge.latheData()), true);
     // The table's count line here too, where the table may be out of view.
     $('lathe-used').textContent = $('count').textContent;
   });
