@@ -224,8 +224,9 @@ EMSCRIPTEN_KEEPALIVE const char *dt_questions() {
 // Loads the table from the `size` bytes at `text`. Returns the JSON of what
 // the page shows about it: the count line, the echo of the last value, the
 // values ascending (tpi and mm per thread as the console prints them, and
-// the line's remark), whether every remark is a lathe's train, the lines
-// passed over and the overflow message (null when the table fits).
+// the line's remark when every remark is a lathe's train, "" otherwise:
+// remarks of other kinds need not even be UTF-8), whether they are, the
+// lines passed over and the overflow message (null when the table fits).
 EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   app::TextPieces bytes(text, size > 0 ? static_cast<std::size_t>(size) : 0);
   RemarkPieces pieces(bytes, session.n);
@@ -267,7 +268,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   for (std::int16_t k = 0; k < session.n; ++k) {
     const double v = session.tab[k];
     j.open('[').str(fixed3(v)).str(fixed3(app::mmconv(v)));
-    j.str(session.remarks[static_cast<std::size_t>(k)]).close(']');
+    j.str(trains ? session.remarks[static_cast<std::size_t>(k)] : "").close(']');
   }
   j.close(']');
   j.close('}');
