@@ -328,9 +328,11 @@ test('speed: the thread list follows a keystroke within 100 ms', async () => {
   await page.close();
 });
 
-test('both screen widths: the section fits, its controls are in view, screenshots', async () => {
+test('both screen widths: the section and the trains of the pairs fit, screenshots', async () => {
   for (const [width, height] of [[1280, 800], [360, 740]]) {
     const page = await open(width, height);
+    await page.click('#lathe-use');
+    assert.ok(await page.$eval('#rows', (rows) => rows.querySelectorAll('small.train').length > 0), `${width} px`);
     const fit = await page.evaluate(() => {
       const box = (id) => document.getElementById(id).getBoundingClientRect();
       const section = box('lathe-section');
@@ -342,8 +344,9 @@ test('both screen widths: the section fits, its controls are in view, screenshot
     });
     assert.ok(fit.scroll <= 0, `${width} px: ${fit.scroll} px to scroll sideways`);
     assert.deepEqual(fit.inside, [], `${width} px`);
-    const section = await page.$('#lathe-section');
-    await section.screenshot({ path: path.join(outDir, `lathe-${width}x${height}.png`) });
+    for (const id of ['lathe-section', 'best-section']) {
+      await (await page.$(`#${id}`)).screenshot({ path: path.join(outDir, `${id}-${width}x${height}.png`) });
+    }
     await page.close();
   }
 });
