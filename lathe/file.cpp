@@ -286,55 +286,211 @@ class Reader {
   Fault &fault_;
 };
 
-// The line of the first byte beyond ASCII that stands outside a string and
-// a comment, which TOML never allows there; 0 when there is none. Found
-// before toml++ reads the text: its test of such a byte for Unicode
-// whitespace reaches an unreachable branch for many characters (U+00A1,
-// U+FB26 and others).
-long strayline(std::string_view text) {
-  long line = 1;
-  std::size_t k = 0;
-  const auto at = [&](std::string_view s) { return text.substr(k, s.size()) == s; };
-  while (k < text.size()) {
-    const char c = text[k];
-    if (c == '\n') {
-      ++line;
-      ++k;
-    } else if (c == '#') {
-      while (k < text.size() && text[k] != '\n') ++k;
-    } else if (c == '"' || c == '\'') {
-      // A string, one line or many; a basic one has escapes.
-      const std::string_view triple = c == '"' ? "\"\"\"" : "'''";
-      const bool many = at(triple);
-      k += many ? 3 : 1;
-      while (k < text.size()) {
-        if (many ? at(triple) : text[k] == c) {
-          k += many ? 3 : 1;
-          break;
-        }
-        if (text[k] == '\n') {
-          ++line;
-          if (!many) break;
-        }
-        k += c == '"' && text[k] == '\\' && k + 1 < text.size() && text[k + 1] != '\n' ? 2 : 1;
-      }
-    } else if (static_cast<unsigned char>(c) >= 0x80) {
-      return line;
-    } else {
-      ++k;
-    }
+// The code point of the UTF-8 sequence at text[k], its length in `size`;
+// false for bytes that are not UTF-8 (overlong, a surrogate, beyond
+// U+10FFFF, cut short).
+bool codepoint(std::string_view text, std::size_t k, char32_t &cp, std::size_t &size) {
+  const auto at = [&](std::size_t n) { return static_cast<unsigned char>(text[k + n]); };
+  const unsigned b = at(0);
+  unsigned lo = 0x80, hi = 0xbf;
+  if (b >= 0xc2 && b <= 0xdf) {
+    size = 2;
+    cp = b & 0x1f;
+  } else if (b >= 0xe0 && b <= 0xef) {
+    size = 3;
+    cp = b & 0x0f;
+    if (b == 0xe0) lo = 0xa0;
+    if (b == 0xed) hi = 0x9f;
+  } else if (b >= 0xf0 && b <= 0xf4) {
+    size = 4;
+    cp = b & 0x07;
+    if (b == 0xf0) lo = 0x90;
+    if (b == 0xf4) hi = 0x8f;
+  } else {
+    return false;
   }
-  return 0;
+  if (k + size > text.size()) return false;
+  for (std::size_t n = 1; n < size; ++n) {
+    const unsigned c = at(n);
+    if (c < (n == 1 ? lo : 0x80) || c > (n == 1 ? hi : 0xbf)) return false;
+    cp = cp << 6 | (c & 0x3f);
+  }
+  return true;
 }
+
+// The lathe file in ASCII alone, for toml++: its tests of a code point for
+// Unicode whitespace reach an unreachable branch for many characters
+// (U+00A1 to U+0499, U+2014, U+FB26 and others), and it makes them in
+// places a file cannot keep them from, such as after a line-ending
+// backslash or while it scans a malformed value. Every character beyond
+// ASCII in a string becomes its escape, \u00FC, a literal string holding
+// one becoming the basic string of the same text; in a comment it becomes
+// "?"; anywhere else it is a fault, as TOML has it. Lines stay as they
+// are, so toml++'s lines are the file's. False with the fault in
+// `problem`.
+class Ascii {
+ public:
+  explicit Ascii(std::string_view text) : text_(text) {}
+
+  bool convert(std::string &out, Problem &problem) {
+    // A byte order mark, as Windows' editors write it, is no character.
+    if (text_.substr(0, 3) == "\xef\xbb\xbf") k_ = 3;
+    while (k_ < text_.size()) {
+      const char c = text_[k_];
+      bool ok = true;
+      if (c == '#') {
+        ok = comment(out);
+      } else if (c == '"') {
+        ok = basic(out);
+      } else if (c == '\'') {
+        ok = literal(out);
+      } else if (static_cast<unsigned char>(c) >= 0x80) {
+        ok = fail("a character beyond ASCII outside quotes and comments");
+      } else {
+        copy(out);
+      }
+      if (!ok) {
+        problem = problem_;
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool at(std::string_view s) const { return text_.substr(k_, s.size()) == s; }
+  bool ascii() const { return static_cast<unsigned char>(text_[k_]) < 0x80; }
+
+  bool fail(const char *what) {
+    problem_ = Problem{line_, "", what};
+    return false;
+  }
+
+  // The byte at k_, as it is.
+  void copy(std::string &out) {
+    if (text_[k_] == '\n') ++line_;
+    out += text_[k_++];
+  }
+
+  // The character beyond ASCII at k_, through `put`.
+  template <class Put>
+  bool beyond(Put put) {
+    char32_t cp = 0;
+    std::size_t size = 0;
+    if (!codepoint(text_, k_, cp, size)) return fail("a byte that is not UTF-8 text");
+    put(cp);
+    k_ += size;
+    return true;
+  }
+
+  static void escape(std::string &out, char32_t cp) {
+    char e[12];
+    (void)std::snprintf(e, sizeof e, cp > 0xffff ? "\\U%08X" : "\\u%04X",
+                        static_cast<unsigned>(cp));
+    out += e;
+  }
+
+  bool comment(std::string &out) {
+    while (k_ < text_.size() && text_[k_] != '\n') {
+      if (ascii()) {
+        copy(out);
+      } else if (!beyond([&](char32_t) { out += '?'; })) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // A basic string, one line or many, from its opening quote to its
+  // closing one (with the quotes that may stand before the closing three).
+  bool basic(std::string &out) {
+    const bool many = at("\"\"\"");
+    const std::size_t open = many ? 3 : 1;
+    out.append(text_.substr(k_, open));
+    k_ += open;
+    while (k_ < text_.size()) {
+      const char c = text_[k_];
+      if (c == '"' && (!many || at("\"\"\""))) {
+        while (k_ < text_.size() && text_[k_] == '"') copy(out);
+        return true;
+      }
+      if (c == '\n' && !many) return true;  // toml++ says what is wrong
+      if (c == '\\') {
+        copy(out);
+        if (k_ >= text_.size()) return true;
+        // An escape of a character beyond ASCII is none: toml++ says so.
+        if (!ascii()) {
+          if (!beyond([&](char32_t) { out += '?'; })) return false;
+          continue;
+        }
+        copy(out);
+      } else if (ascii()) {
+        copy(out);
+      } else if (!beyond([&](char32_t cp) { escape(out, cp); })) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // A literal string: as it is in ASCII; else the basic string of its
+  // text, which escapes its backslashes and quotes too.
+  bool literal(std::string &out) {
+    const bool many = at("\'\'\'");
+    const std::size_t open = many ? 3 : 1;
+    std::size_t end = k_ + open;
+    bool plain = true;
+    while (end < text_.size() &&
+           !(many ? text_.substr(end, 3) == "\'\'\'" : text_[end] == '\'' || text_[end] == '\n')) {
+      plain = plain && static_cast<unsigned char>(text_[end]) < 0x80;
+      ++end;
+    }
+    // The quotes that may stand before the closing three are the text's.
+    std::size_t quotes = 0;
+    while (many && end + 3 + quotes < text_.size() && text_[end + 3 + quotes] == '\'' &&
+           quotes < 2) {
+      ++quotes;
+    }
+    if (plain) {
+      while (k_ < end + quotes) copy(out);
+    } else {
+      out += many ? "\"\"\"" : "\"";
+      k_ += open;
+      while (k_ < end + quotes) {
+        const char c = text_[k_];
+        if (c == '\\' || c == '"') {
+          out += '\\';
+          copy(out);
+        } else if (ascii()) {
+          copy(out);
+        } else if (!beyond([&](char32_t cp) { escape(out, cp); })) {
+          return false;
+        }
+      }
+      if (k_ < text_.size() && text_[k_] == '\'') {
+        out += many ? "\"\"\"" : "\"";
+        k_ += open;
+        return true;
+      }
+    }
+    // The closing quotes, or the line end or end of text toml++ complains of.
+    while (k_ < text_.size() && text_[k_] == '\'' && k_ < end + quotes + open) copy(out);
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t k_ = 0;
+  long line_ = 1;
+  Problem problem_{0, "", ""};
+};
 
 }  // namespace
 
 bool readlathe(std::string_view text, Lathe &lathe, Problem &problem) {
-  if (const long line = strayline(text)) {
-    problem = Problem{line, "", "a character beyond ASCII outside quotes and comments"};
-    return false;
-  }
-  toml::parse_result parsed = toml::parse(text);
+  std::string ascii;
+  ascii.reserve(text.size());
+  if (!Ascii(text).convert(ascii, problem)) return false;
+  toml::parse_result parsed = toml::parse(ascii);
   if (!parsed) {
     const toml::parse_error &e = parsed.error();
     problem = Problem{lineof(e.source()), "", std::string(e.description())};

@@ -127,10 +127,7 @@ class Ratios {
   // is num / den.
   void add(std::uint32_t num, std::uint32_t den, const Train &t, std::uint32_t sum,
            std::uint32_t order) {
-    const double v = static_cast<double>(num) / static_cast<double>(den);
-    u64 bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    std::size_t at = static_cast<std::size_t>((bits * 0x9e3779b97f4a7c15u) >> 32) & mask_;
+    std::size_t at = place(num, den);
     while (slots_[at] != empty) {
       Ratio &r = list_[slots_[at]];
       if (u64{r.num} * den == u64{num} * r.den) {
@@ -162,15 +159,25 @@ class Ratios {
  private:
   static constexpr std::uint32_t empty = 0xffffffffu;
 
+  // The first slot to look at for num / den: the bits of its double, mixed
+  // through. The low bits of a small fraction's double repeat its binary
+  // period, so that they alone would crowd the fractions into few slots.
+  std::size_t place(std::uint32_t num, std::uint32_t den) const {
+    const double v = static_cast<double>(num) / static_cast<double>(den);
+    u64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits ^= bits >> 33;
+    bits *= 0xff51afd7ed558ccdu;
+    bits ^= bits >> 33;
+    return static_cast<std::size_t>(bits) & mask_;
+  }
+
   // Twice the slots, every ratio placed again.
   void grow() {
     slots_.assign(2 * slots_.size(), empty);
     mask_ = slots_.size() - 1;
     for (std::size_t k = 0; k < list_.size(); ++k) {
-      const double v = static_cast<double>(list_[k].num) / static_cast<double>(list_[k].den);
-      u64 bits = 0;
-      std::memcpy(&bits, &v, sizeof bits);
-      std::size_t at = static_cast<std::size_t>((bits * 0x9e3779b97f4a7c15u) >> 32) & mask_;
+      std::size_t at = place(list_[k].num, list_[k].den);
       while (slots_[at] != empty) at = (at + 1) & mask_;
       slots_[at] = static_cast<std::uint32_t>(k);
     }
@@ -272,17 +279,99 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
   return table.list();
 }
 
-// A thread met at one chart position through one ratio.
-struct Cut {
+// One chart position's threads in the making, ascending: the position's
+// thread of ratio 1, and the ratio whose thread is next, as its value and
+// its exact terms (not in lowest terms).
+struct Run {
+  Rational base;
+  std::uint32_t chart;  // the position, 0 without a gearbox
+  std::size_t next;     // the ratio
   double value;
   Rational tpi;
-  std::uint32_t ratio;  // its entry among the ratios
-  std::uint32_t chart;  // its position, 0 without a gearbox
+  bool small;  // base's terms below 2^35, a ratio's below 2^18: a thread's below 2^53
 };
 
-bool before(const Cut &a, const Cut &b) {
-  if (a.value != b.value) return a.value < b.value;
-  return less(a.tpi, b.tpi);
+// Whether a = b, exactly.
+bool same(const Rational &a, const Rational &b) {
+  return mul128(a.num, b.den) == mul128(b.num, a.den);
+}
+
+// A binary heap of the runs by their next threads, the least on top. It
+// holds positions into the runs with their values, small and near.
+class Heap {
+ public:
+  explicit Heap(std::vector<Run> &runs) : runs_(runs) {
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      heads_.push_back(Head{runs[k].value, static_cast<std::uint32_t>(k)});
+    }
+    for (std::size_t k = heads_.size() / 2; k-- > 0;) sift(k);
+  }
+
+  bool empty() const { return heads_.empty(); }
+  Run &top() { return runs_[heads_.front().run]; }
+
+  // The top's run has moved on: it goes down to its place.
+  void down() {
+    heads_.front().value = top().value;
+    sift(0);
+  }
+
+  // The top's run has ended.
+  void pop() {
+    heads_.front() = heads_.back();
+    heads_.pop_back();
+    if (!heads_.empty()) sift(0);
+  }
+
+ private:
+  struct Head {
+    double value;
+    std::uint32_t run;
+  };
+
+  bool first(const Head &a, const Head &b) const {
+    if (a.value != b.value) return a.value < b.value;
+    const Run &ra = runs_[a.run];
+    const Run &rb = runs_[b.run];
+    return mul128(ra.tpi.num, rb.tpi.den) < mul128(rb.tpi.num, ra.tpi.den);
+  }
+
+  void sift(std::size_t k) {
+    const std::size_t n = heads_.size();
+    const Head h = heads_[k];
+    for (;;) {
+      std::size_t c = 2 * k + 1;
+      if (c >= n) break;
+      if (c + 1 < n && first(heads_[c + 1], heads_[c])) ++c;
+      if (!first(heads_[c], h)) break;
+      heads_[k] = heads_[c];
+      k = c;
+    }
+    heads_[k] = h;
+  }
+
+  std::vector<Run> &runs_;
+  std::vector<Head> heads_;
+};
+
+// Moves `run` to its next thread within the range; false when it has none.
+// Small terms are multiplied as they are, their double one division;
+// others go through lowest terms, and a thread past them is none.
+bool advance(Run &run, const std::vector<Ratio> &rs, const Lathe &lathe) {
+  for (; run.next < rs.size(); ++run.next) {
+    const Ratio &r = rs[run.next];
+    if (run.small) {
+      run.tpi = Rational{run.base.num * r.den, run.base.den * r.num};
+      run.value = static_cast<double>(run.tpi.num) / static_cast<double>(run.tpi.den);
+    } else {
+      if (!product(run.base, Rational{r.den, r.num}, run.tpi)) continue;
+      run.value = todouble(run.tpi);
+    }
+    if (run.value < lathe.tpimin) continue;
+    if (lathe.tpimax > 0.0 && run.value > lathe.tpimax) return false;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -296,7 +385,7 @@ std::uint64_t work(const Lathe &lathe) {
 
 std::vector<Thread> threads(const Lathe &lathe) {
   std::vector<Ratio> rs = ratios(lathe);
-  // Ascending ratio: descending thread at every position.
+  // Descending ratio: ascending thread at every position.
   std::sort(rs.begin(), rs.end(),
             [](const Ratio &a, const Ratio &b) { return u64{a.num} * b.den > u64{b.num} * a.den; });
 
@@ -318,61 +407,52 @@ std::vector<Thread> threads(const Lathe &lathe) {
     base.push_back(lathe.leadscrew);
   }
 
-  // Each position's threads, ascending, kept within the range; then the
-  // positions merged, ascending, equal threads side by side.
-  std::vector<Cut> cuts;
-  std::vector<std::size_t> runs{0};
+  // The positions' runs merged through a heap of their next threads, the
+  // least on top; equal threads meet there one after the other.
+  const u64 small = u64{1} << 35;
+  std::vector<Run> runs;
   for (std::size_t p = 0; p < base.size(); ++p) {
     if (base[p].num == 0) continue;
-    for (std::size_t k = 0; k < rs.size(); ++k) {
-      Rational tpi{0, 1};
-      if (!product(base[p], Rational{rs[k].den, rs[k].num}, tpi)) continue;
-      const double v = todouble(tpi);
-      if (v < lathe.tpimin || (lathe.tpimax > 0.0 && v > lathe.tpimax)) continue;
-      cuts.push_back(Cut{v, tpi, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(p)});
-    }
-    runs.push_back(cuts.size());
+    Run run{base[p],
+            static_cast<std::uint32_t>(p),
+            0,
+            0.0,
+            Rational{0, 1},
+            base[p].num < small && base[p].den < small};
+    if (advance(run, rs, lathe)) runs.push_back(run);
   }
-  std::vector<Cut> merged(cuts.size());
-  while (runs.size() > 2) {
-    std::vector<std::size_t> next{0};
-    for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
-      const std::size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
-      const auto b = static_cast<std::ptrdiff_t>(runs[r]);
-      const auto m = static_cast<std::ptrdiff_t>(runs[r + 1]);
-      const auto e = static_cast<std::ptrdiff_t>(end);
-      std::merge(cuts.begin() + b, cuts.begin() + m, cuts.begin() + m, cuts.begin() + e,
-                 merged.begin() + b, before);
-      next.push_back(end);
-    }
-    cuts.swap(merged);
-    runs.swap(next);
-  }
+  Heap heap(runs);
 
   std::vector<Thread> list;
-  for (std::size_t k = 0; k < cuts.size();) {
-    const Cut &c = cuts[k];
-    const Ratio *best = &rs[c.ratio];
-    std::uint32_t chart = c.chart;
+  while (!heap.empty()) {
+    const Run &top = heap.top();
+    const Rational tpi = top.tpi;
+    const double value = top.value;
+    const Ratio *best = nullptr;
+    std::uint32_t chart = 0;
     u64 count = 0;
-    std::size_t same = k;
-    for (; same < cuts.size() && cuts[same].tpi.num == c.tpi.num && cuts[same].tpi.den == c.tpi.den;
-         ++same) {
-      const Ratio &r = rs[cuts[same].ratio];
+    while (!heap.empty() && heap.top().value == value && same(heap.top().tpi, tpi)) {
+      Run &run = heap.top();
+      const Ratio &r = rs[run.next];
       count += r.count;
-      const bool first =
+      if (best == nullptr ||
           simpler(r.train.gears, r.sum, r.order, best->train.gears, best->sum, best->order) ||
-          (r.order == best->order && cuts[same].chart < chart);
-      if (first) {
+          (r.order == best->order && run.chart < chart)) {
         best = &r;
-        chart = cuts[same].chart;
+        chart = run.chart;
+      }
+      ++run.next;
+      if (advance(run, rs, lathe)) {
+        heap.down();
+      } else {
+        heap.pop();
       }
     }
     Train t = best->train;
     t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
+    const Rational lowest = reduced(tpi.num, tpi.den);
     list.push_back(
-        Thread{c.tpi, c.value, todouble(Rational{127 * c.tpi.den, 5 * c.tpi.num}), t, count});
-    k = same;
+        Thread{lowest, value, todouble(Rational{127 * lowest.den, 5 * lowest.num}), t, count});
   }
   return list;
 }

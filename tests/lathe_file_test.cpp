@@ -67,6 +67,15 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
        "f.toml:2: a character beyond ASCII outside quotes and comments\n"},
       {"leadscrew = \"16 tpi\"\ngears = [20\n",
        "f.toml:2: Error while parsing array: encountered end-of-file\n"},
+      // Beyond ASCII where toml++ would test it for whitespace: while it
+      // scans a malformed value, and as an escape.
+      {"gears = [20]\nx = 2'\xc3\xa9'\n",
+       "f.toml:2: Error while parsing floating-point: expected decimal digit, saw '\"'\n"},
+      {"gears = [20]\nname = \"a\\\xc2\xa1\"\n",
+       "f.toml:2: Error while parsing string: unknown escape sequence '\\?'\n"},
+      {"gears = [20]\nname = \"\xc3\"\n", "f.toml:2: a byte that is not UTF-8 text\n"},
+      {"# \xed\xa0\x80 a surrogate\ngears = [20]\n", "f.toml:1: a byte that is not UTF-8 text\n"},
+      {"gears = [20]\n\"k\xc3\xa9y\" = 1\n", "f.toml:2: k\xc3\xa9y: unknown key\n"},
   };
   for (const Row &r : rows) {
     lathe::Lathe l;
@@ -76,15 +85,32 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
   }
 }
 
+// Text beyond ASCII in every kind of string and in comments, read as it
+// is written: many of these characters are the ones toml++ must not meet.
 TEST(LatheFile, TextBeyondAsciiInQuotesAndComments) {
-  lathe::Lathe l;
-  lathe::Problem p;
-  ASSERT_TRUE(
-      lathe::readlathe("name = 'Drehbank M\xc3\xbcller' # \xef\xb3\xbf\n"
-                       "leadscrew = \"2 mm\"\ngears = [20]\n",
-                       l, p))
-      << p.what;
-  EXPECT_EQ(l.name, "Drehbank M\xc3\xbcller");
+  struct Row {
+    const char *name;  // the line that gives the name
+    const char *want;
+  };
+  const Row rows[] = {
+      {"name = 'Drehbank M\xc3\xbcller' # \xef\xb3\xbf\n", "Drehbank M\xc3\xbcller"},
+      {"name = \"\xc2\xa1\xe2\x80\x94 \xf0\x9f\x94\xa7\"\n",
+       "\xc2\xa1\xe2\x80\x94 \xf0\x9f\x94\xa7"},
+      // After a line-ending backslash toml++ looks for whitespace.
+      {"name = \"\"\"a \\\n  \xc3\xa9\"\"\"\n", "a \xc3\xa9"},
+      // A literal string's backslashes and quotes stay its text.
+      {"name = 'C:\\t\xc3\xbcr \"x\"'\n", "C:\\t\xc3\xbcr \"x\""},
+      {"name = '''\n\xc3\xa9 ''x'''''\n", "\xc3\xa9 ''x''"},
+      {"\xef\xbb\xbfname = \"Z\xc3\xbcrich\" # a byte order mark first\n", "Z\xc3\xbcrich"},
+  };
+  for (const Row &r : rows) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    ASSERT_TRUE(
+        lathe::readlathe(std::string(r.name) + "leadscrew = \"2 mm\"\ngears = [20]\n", l, p))
+        << r.name << lathe::problemline("f.toml", p);
+    EXPECT_EQ(l.name, r.want) << r.name;
+  }
 }
 
 TEST(LatheFile, DesiredPitch) {

@@ -112,6 +112,8 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, Expected> enumerate(const lath
         den *= static_cast<std::uint64_t>(t[0]) * static_cast<std::uint64_t>(t[2]);
       }
       const std::uint64_t d = std::gcd(num, den);
+      const double v = static_cast<double>(num / d) / static_cast<double>(den / d);
+      if (v < l.tpimin || (l.tpimax > 0.0 && v > l.tpimax)) continue;
       Expected &e = out[{num / d, den / d}];
       std::vector<int> placed = t;
       placed.push_back(static_cast<int>(p));
@@ -195,6 +197,9 @@ TEST(LatheThreads, EqualPlainEnumerationOnRandomSets) {
     if (upto(3) == 0) l.driver = 20 + 5 * upto(6);
     if (upto(3) == 0) l.clearance = upto(30);
     if (upto(3) == 0) l.mintotal = 120 + upto(80);
+    // A range now and then, its ends often threads of the set.
+    if (upto(3) == 0) l.tpimin = 0.5 * (1 + upto(16));
+    if (upto(3) == 0) l.tpimax = l.tpimin + 0.5 * (1 + upto(32));
     // A gearbox now and then, its chart's threads often meeting each other.
     if (upto(3) == 0) {
       l.hasbox = true;
