@@ -10,12 +10,12 @@ import { setTable } from './table.js';
 const $ = (id) => document.getElementById(id);
 const storeKey = 'diffthread.lathe';
 // How long typing must pause before the threads are listed again: keys
-// that come faster (a held key, say) list once, and the list still follows
-// the last key within 100 ms, the listing and its layout taking a few.
+// closer together than this list once, and the list still follows the
+// last key within 100 ms, the listing and its layout taking some 10 ms.
 const pause = 25;
 
 let usable = false; // whether a data file holds the threads listed
-let line = 0;  // the line of the file's fault; 0 for none
+let line = 0;       // the line of the file's fault; 0 for none
 let timer = null;
 
 const exampleText = () => new TextDecoder().decode(fromBase64($('lathe-example').textContent));
