@@ -97,4 +97,8 @@ std::FILE *openreg(const char *name, Opened &how) {
   return in;
 }
 
+std::string example() {
+  return DIFFTHREAD_INSTALLED_EXAMPLE;
+}
+
 }  // namespace pc

@@ -1,5 +1,6 @@
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include "pc/file.h"
 
@@ -28,6 +29,16 @@ std::FILE *waitstream(int fd, std::int32_t /*waitms*/) {
   std::FILE *in = ::_fdopen(fd, "rb");
   if (in == nullptr) (void)::_close(fd);
   return in;
+}
+
+// The installer puts the example beside diffthread.exe.
+std::string example() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return "VARNOSKE.DAT";
+  std::string dir(path, n);
+  const std::size_t slash = dir.find_last_of("\\/");
+  return (slash == std::string::npos ? std::string() : dir.substr(0, slash + 1)) + "VARNOSKE.DAT";
 }
 
 }  // namespace pc

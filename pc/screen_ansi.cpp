@@ -54,6 +54,13 @@ void AnsiScreen::text_colour(std::int16_t colour) {
   }
 }
 
+void AnsiScreen::restore() {
+  if (allowed_ != Sequences::none) {
+    (void)std::fputs(reset_attributes, out_);
+    (void)std::fflush(out_);
+  }
+}
+
 void AnsiScreen::clear(std::int16_t /*area*/) {
   if (allowed_ != Sequences::none) {
     (void)std::fputs(clear_and_home, out_);

@@ -17,8 +17,8 @@ constexpr WORD background_bits = 0x00F0;
 
 // A screen drawn through the console's attribute calls, for a console that
 // does not take control sequences. Mode 3 gives back the attributes the
-// console had when the program started, as a terminal's reset does. Nothing
-// is undone at exit.
+// console had when the program started, as a terminal's reset does, and so
+// does restore at exit.
 class ConsoleScreen final : public Screen {
  public:
   ConsoleScreen(HANDLE out, WORD attributes)
@@ -33,6 +33,7 @@ class ConsoleScreen final : public Screen {
   void text_colour(std::int16_t colour) override {
     set(static_cast<WORD>((attributes_ & ~text_bits) | (colour & 15)));
   }
+  void restore() override { set(initial_); }
 
   // Blanks the whole buffer in the current colours and homes the cursor.
   void clear(std::int16_t /*area*/) override {

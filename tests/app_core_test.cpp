@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/answer.h"
 #include "app/converse.h"
 #include "app/lines.h"
 #include "app/load.h"
@@ -30,6 +31,7 @@
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
+#include "pc/file.h"
 #include "tio/tio.h"
 
 namespace {
@@ -144,19 +146,27 @@ TEST(Loadtab, SameOnTheTextAsOnTheFile) {
 // The lines that the console prints without a value of the run in them.
 TEST(Lines, FixedTexts) {
   EXPECT_EQ(app::openline(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
+  EXPECT_EQ(app::whereline("/usr/share/doc/diffthread/VARNOSKE.DAT"),
+            "VARNOSKE.DAT is read from the current directory; an example is "
+            "/usr/share/doc/diffthread/VARNOSKE.DAT\n");
+  EXPECT_EQ(app::markerline(),
+            "No line of VARNOSKE.DAT holds STARTOFDATA: put that line before the first value.\n\n");
   EXPECT_EQ(app::specialline(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n");
   EXPECT_EQ(app::failline(EIO), "FAILED TO READ DATA FILE: VARNOSKE.DAT (Input/output error)\n");
   EXPECT_EQ(app::overflowline(), "More than maximum (400) data items in data file\n");
   EXPECT_EQ(app::passline({100002, "a pitch of 0"}),
             "Line 100002 of VARNOSKE.DAT passed over: a pitch of 0\n");
+  EXPECT_EQ(app::passmoreline(523288), "\xe2\x80\xa6 and 523288 more lines passed over\n");
+  EXPECT_EQ(app::passmoreline(1), "\xe2\x80\xa6 and 1 more line passed over\n");
   EXPECT_EQ(app::refusalline(), "\nThe coarse and fine pitch must be different and non-zero.\n");
+  EXPECT_EQ(app::nutline(), "\nThe thickness of a nut cannot be negative.\n");
   EXPECT_EQ(app::lastline(16.933333333333334), "16.9333\n");
   EXPECT_EQ(app::banner(400),
             "DIFFERENTIAL THREAD CALCULATIONS\n\n\nNumber of data items read = 400\n\n");
 }
 
-// Every default through tio's own question: the bracket text is vin's, and
-// the answer is read as vin reads it.
+// Every default through tio's own question: the bracket text is vin's and
+// vline's, and an answer read as it is written gives vin's number.
 TEST(Lines, QuestionsAsVinAsksThem) {
   const double defaults[] = {
       100,    0.375,         0,   -0.0,     1001,      7e9,  16.933333333333334,
@@ -171,8 +181,14 @@ TEST(Lines, QuestionsAsVinAsksThem) {
       const std::string said = testing_support::capture_stdout(
           [&] { tio::vin(app::ask_coarse.label, &got, "lf", def, app::ask_coarse.units); });
       EXPECT_EQ(app::prompt(app::ask_coarse, def), said);
-      double want = def;
-      (void)app::answer(line, want);
+      testing_support::feed_stdin(std::string(line) + "\n");
+      std::string back;
+      EXPECT_EQ(app::prompt(app::ask_coarse, def), testing_support::capture_stdout([&] {
+                  back = tio::vline(app::ask_coarse.label, "lf", def, app::ask_coarse.units);
+                }));
+      const app::Answer a = app::answer(back.c_str(), app::ask_coarse.measure, def);
+      if (a.how != app::Reading::plain && a.how != app::Reading::none) continue;
+      const double want = a.value;
       if (std::isnan(want)) {
         EXPECT_TRUE(std::isnan(got));
       } else {
@@ -240,7 +256,7 @@ TEST(Converse, SameAsTheConsoleRun) {
       const Console want = console(text, answers);
       app::TextPieces in(text.data(), text.size());
       app::TextDialogue d(linesof(answers));
-      EXPECT_EQ(app::converse(&in, d), want.status);
+      EXPECT_EQ(app::converse(&in, d, pc::example()), want.status);
       EXPECT_EQ(d.output(), want.output);
       if (HasFailure()) return;
     }
@@ -265,17 +281,20 @@ TEST(Converse, DataFileRefused) {
   };
 
   Counted missing;
-  EXPECT_EQ(app::converse(nullptr, missing), 1);
-  EXPECT_EQ(missing.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n<alarm>");
+  EXPECT_EQ(app::converse(nullptr, missing, "/opt/dt/VARNOSKE.DAT"), 1);
+  EXPECT_EQ(missing.output,
+            "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"
+            "VARNOSKE.DAT is read from the current directory; an example is /opt/dt/VARNOSKE.DAT\n"
+            "<alarm>");
   Counted special;
-  EXPECT_EQ(app::unopened(app::Unopened::special, special), 1);
+  EXPECT_EQ(app::unopened(app::Unopened::special, special, "/opt/dt/VARNOSKE.DAT"), 1);
   EXPECT_EQ(special.output, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n<alarm>");
 
   std::string full = "STARTOFDATA\n0\n";
   for (int k = 1; k <= 401; ++k) full += std::to_string(1000 + k) + "\n";
   app::TextPieces in(full.data(), full.size());
   Counted over;
-  EXPECT_EQ(app::converse(&in, over), 1);
+  EXPECT_EQ(app::converse(&in, over, ""), 1);
   EXPECT_EQ(over.output,
             "Line 2 of VARNOSKE.DAT passed over: a pitch of 0\n"
             "More than maximum (400) data items in data file\n<alarm>");
@@ -329,6 +348,30 @@ TEST(Converse, AskThatEndsTheRunEndsIt) {
   }
 }
 
+// A nut of negative thickness is refused after the last question; -0 is a
+// thickness of 0.
+TEST(Converse, NegativeNutRefused) {
+  const double tab[] = {10, 11, 12};
+  const struct {
+    std::vector<std::string> answers;
+    int status;
+  } rows[] = {
+      {{"", "", "", "-0.375"}, 1},
+      {{"", "", "", "", "-1/4"}, 1},
+      {{"", "", "", "-0", "0"}, 0},
+  };
+  for (const auto &r : rows) {
+    app::TextDialogue d(r.answers);
+    EXPECT_EQ(app::converse(tab, 3, d), r.status);
+    const std::string &out = d.output();
+    const std::string nut = app::nutline();
+    EXPECT_EQ(
+        out.size() >= nut.size() && out.compare(out.size() - nut.size(), nut.size(), nut) == 0,
+        r.status == 1)
+        << out;
+  }
+}
+
 // The report's values are those of its printed lines, and the drawing's
 // lengths fit together: each thread is its nut plus the travel on it.
 TEST(Travel, ValuesOfTheReport) {
@@ -360,6 +403,18 @@ TEST(Travel, ValuesOfTheReport) {
   EXPECT_EQ(t.clen, t.maxdist + 0.375);
   EXPECT_EQ(t.flen, t.mindist + 0.25);
   EXPECT_EQ(t.maxdist - t.mindist, 0.25);
+
+  // A negative motion turns the screw the other way: the same lengths.
+  const app::Travel back = app::travel(p, e, 0.375, 0.25, -0.25);
+  EXPECT_EQ(back.turns, -t.turns);
+  EXPECT_EQ(app::travellines(back),
+            "\nEffective pitch = 110.000 tpi\n"
+            "Motion for one revolution = 0.00909 in\n"
+            "Total turns to obtain desired motion = -27.500\n"
+            "Minimum length of coarse thread needed = 3.125 in\n"
+            "Minimum length of fine thread needed = 2.750 in\n"
+            "Maximum distance between nuts = 2.750 in\n"
+            "Minimum distance between nuts = 2.500 in\n");
 
   const app::Pair refused[] = {{12, 12}, {0, 11}, {-0.0, 11}, {NAN, 11}, {INFINITY, -INFINITY}};
   for (const app::Pair &r : refused) {

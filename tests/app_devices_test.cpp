@@ -116,6 +116,8 @@ TEST(Scrinit, ModeColoursAndClearInOrder) {
   fakes::Screen screen(log);
   app::scrinit(screen);
   EXPECT_EQ(log, (Log{"video_mode 3", "background 2", "text_colour 14", "clear 0"}));
+  app::scrdone(screen);
+  EXPECT_EQ(log, (Log{"video_mode 3", "background 2", "text_colour 14", "clear 0", "restore"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/converse.h"
+#include "app/lines.h"
 #include "app/load.h"
 #include "app/output.h"
 #include "app/run.h"
@@ -81,10 +82,21 @@ TEST(Loadtab, ValueLinesInTpiMode) {
       {"deeply indented", start + std::string(60, ' ') + "12\n", {12.0}},
       {"no number", start + "abc\n", {}, "Line 2 of VARNOSKE.DAT passed over: no number\n"},
       {"upper-case units are values",
-       start + "TPI\nMM\n",
+       start + "TPI\nMM\nTp\nmM\n",
        {},
-       "Line 2 of VARNOSKE.DAT passed over: no number\n"
-       "Line 3 of VARNOSKE.DAT passed over: no number\n"},
+       "Line 2 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
+       "Line 3 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
+       "Line 4 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
+       "Line 5 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"},
+      // A decimal comma is never read as the whole part before it; the
+      // line after it still loads.
+      {"decimal commas",
+       start + "1,25\n0,5 ; fine\n-1,5\n1.5,3\n1,x\n12\n",
+       {1.0, 12.0},
+       "Line 2 of VARNOSKE.DAT passed over: decimal comma, write 1.25\n"
+       "Line 3 of VARNOSKE.DAT passed over: decimal comma, write 0.5\n"
+       "Line 4 of VARNOSKE.DAT passed over: decimal comma, write -1.5\n"
+       "Line 5 of VARNOSKE.DAT passed over: decimal comma\n"},
       {"zero",
        start + "0\n-0.0\n0x10\n",
        {},
@@ -370,7 +382,10 @@ long long written() {
   return ::fstat(1, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// A data file that gives no table: the one line, on the screen before the
+// The lines of a data file that cannot be opened.
+const std::string unopened = app::openline() + app::whereline(pc::example());
+
+// A data file that gives no table: its lines, on the screen before the
 // alarm sounds on the machine's ports and clock (the fakes linked in their
 // place), then status 1, and nothing more: no banner, no question.
 TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
@@ -379,9 +394,8 @@ TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
     void (*make)();  // what stands in the directory as VARNOSKE.DAT
     std::string said;
   } cases[] = {
-      {"missing", [] {}, "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"},
-      {"directory", [] { std::filesystem::create_directory("VARNOSKE.DAT"); },
-       "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"},
+      {"missing", [] {}, unopened},
+      {"directory", [] { std::filesystem::create_directory("VARNOSKE.DAT"); }, unopened},
       {"fifo", [] { ASSERT_EQ(::mkfifo("VARNOSKE.DAT", 0600), 0); },
        "FAILED TO OPEN DATA FILE: VARNOSKE.DAT (not a regular file)\n"},
       {"four hundred and one values",

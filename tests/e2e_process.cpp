@@ -276,6 +276,7 @@ Outcome run(const Setup &s, int seconds) {
   std::istringstream launcher(DIFFTHREAD_LAUNCHER);
   for (std::string w; launcher >> w;) words.push_back(w);
   words.emplace_back(DIFFTHREAD_EXE);
+  words.insert(words.end(), s.args.begin(), s.args.end());
   std::vector<char *> argv;
   for (std::string &w : words) argv.push_back(w.data());
   argv.push_back(nullptr);

@@ -68,6 +68,7 @@ struct Setup {
   // Where given, answers[k] is written only once the program's output so
   // far ends with cues[k], as a user answers only what the screen shows.
   std::vector<std::string> cues;
+  std::vector<std::string> args;  // the program's arguments
   Out out = Out::pipe;
   // NAME=value settings over the test's own environment, from which TERM
   // and NO_COLOR are taken out first.

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ struct Row {
   std::string data;  // the file's bytes when kind is Data::file
   std::string answers;
   int status;
+  std::vector<std::string> args = {};  // the program's arguments
 };
 
 // Names a row in test reports instead of dumping its bytes.
@@ -129,7 +131,12 @@ const Row rows[] = {
     {"lines_passed_over", Data::file,
      "STARTOFDATA\nTPI\n10\n0\n11\n1e999\nmm\n0\n1e999\ntpi\nabc ; remark\n12\nENDOFDATA\n", enters,
      0},
-    // No start marker: nothing loaded, no echo line, no pair, 0 offered.
+    // Decimal commas are passed over, never read as their whole part; the
+    // other lines load as before.
+    {"decimal_commas_in_the_file", Data::file,
+     "STARTOFDATA\n10\n12\nmm\n1,25\n1,5\n0,5 ; fine\n1,75\nENDOFDATA\n", enters, 0},
+    // No start marker: nothing loaded, no echo line, no pair, 0 offered,
+    // and a line after the count says what the file lacks.
     {"no_value_and_the_defaults_kept", Data::file, "10\n11\nENDOFDATA\n", enters, 1},
     // One value, and the last line without a line end: the user types a pair.
     {"one_value_and_a_typed_pair", Data::file, "STARTOFDATA\n10", "\n10\n11\n\n\n\n", 0},
@@ -217,9 +224,9 @@ const Row rows[] = {
     {"inside_the_last_answer", Data::file, table_10_11_12, "60\n11\n10\n0.5\n0.125\n1", 0},
 
     // --- Odd answers. They are read as scanf reads a double: "nan", "inf"
-    // and "1e999" (infinity) are numbers, a comma or a letter ends one,
-    // leading tabs and blanks are skipped, and a line without a number keeps
-    // the default.
+    // and "1e999" (infinity) are numbers, a letter ends one, leading tabs
+    // and blanks are skipped, and a line without a number keeps the
+    // default.
     // No pair's error is below 1e6 from a desired pitch of NaN or infinity.
     {"nan_desired", Data::file, table_10_11_12, "nan\n10\n11\n\n\n\n", 0},
     {"inf_desired", Data::file, table_10_11_12, "inf\n\n\n\n\n\n", 1},
@@ -231,7 +238,7 @@ const Row rows[] = {
     // Answers from a file with DOS line ends: the carriage return ends the
     // number, or is a line without one.
     {"carriage_returns", Data::file, table_10_11_12, "60\r\n11\r\n\r\n\r\n\r\n\r\n", 0},
-    // The comma of a grouped default ends a typed number: 1 tpi.
+    // A decimal comma: 1.5 tpi, and a line that says so.
     {"comma_inside_a_number", Data::file, table_10_11_12, "1,5\n\n\n\n\n\n", 0},
     // A NaN pitch gives no effective pitch: refused, not a report of "nan"
     // with status 0.
@@ -246,6 +253,24 @@ const Row rows[] = {
     // Nut thicknesses and the motion have no range check: what is typed
     // goes into the lines that use it.
     {"nan_nut_and_huge_motion", Data::file, table_10_11_12, "\n\n\nnan\n\n1e999\n", 0},
+
+    // --- Answers as a shop writes them. A metric user answers every
+    // question in millimetres; each converted answer shows its line.
+    {"metric_answers", Data::file, example_file, "0.05 mm\n\n\n10 mm\n6 mm\n5 mm\n", 0},
+    {"fractions_and_mixed_numbers", Data::file, table_10_11_12,
+     "110\n11 1/2\n12\n3/8\n1/4\n1-1/2\n", 0},
+    // What fits no form keeps the default, with a line that says so.
+    {"answers_not_understood", Data::file, table_10_11_12, "1,2,3\n3/4/5\n2 3\n1/0\n0.5.1\n\n", 0},
+    // A negative motion turns the screw the other way: the lengths are
+    // those of its size.
+    {"negative_motion", Data::file, table_10_11_12, "\n\n\n\n\n-1/4\n", 0},
+
+    // --- Arguments. The usage and the version end the run before the data
+    // file is read; any other argument ends it with status 2 and one line on
+    // standard error, which is not compared here, and nothing on the output.
+    {"help", Data::file, table_10_11_12, enters, 0, {"--help"}},
+    {"version", Data::file, table_10_11_12, enters, 0, {"--version"}},
+    {"stray_argument", Data::file, table_10_11_12, enters, 2, {"VARNOSKE.DAT"}},
 
     // --- Megabyte answers. A whole answer is read, however long: nothing of
     // it is left over for the next prompt.
@@ -271,12 +296,24 @@ std::string expected_file(const Row &r) {
   return "tests/e2e/" + std::string(r.name) + ".out";
 }
 
+// `output` with <example> in place of the installed example file's path,
+// which is the build's install prefix, or the program's folder on Windows;
+// the streams' tests see the path itself.
+std::string placed(std::string output) {
+  const std::string where = "VARNOSKE.DAT is read from the current directory; an example is ";
+  const std::size_t at = output.find(where);
+  if (at == std::string::npos) return output;
+  const std::size_t from = at + where.size();
+  const std::size_t end = output.find('\n', from);
+  return output.replace(from, end == std::string::npos ? end : end - from, "<example>");
+}
+
 class Transcript : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Transcript, OutputAndExitStatus) {
   const Row &r = GetParam();
-  const e2e::Result got = e2e::run(r.kind, r.data, r.answers);
-  testing_support::expect_golden(expected_file(r), got.output);
+  const e2e::Result got = e2e::run(r.kind, r.data, r.answers, r.args);
+  testing_support::expect_golden(expected_file(r), placed(got.output));
   EXPECT_EQ(got.status, r.status);
 }
 

@@ -309,19 +309,58 @@ Setup terminal(std::vector<std::string> env) {
   return s;
 }
 
-const std::string missing = "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n\a";
+// The colours are reset at the end, after the last line.
+const std::string missing =
+    "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n"
+    "VARNOSKE.DAT is read from the current directory; an example is " DIFFTHREAD_INSTALLED_EXAMPLE
+    "\n\a";
 const std::string colours = "\x1b[0m\x1b[42m\x1b[93m\x1b[2J\x1b[H";
 const std::string plain = "\x1b[0m\x1b[2J\x1b[H";
+const std::string reset = "\x1b[0m";
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, Streams,
+    ::testing::Values(Case{"xterm", terminal({"TERM=xterm"}), 1, colours + missing + reset, ""},
+                      Case{"empty_no_color", terminal({"TERM=xterm", "NO_COLOR="}), 1,
+                           colours + missing + reset, ""},
+                      Case{"no_color", terminal({"TERM=xterm", "NO_COLOR=1"}), 1,
+                           plain + missing + reset, ""},
+                      Case{"dumb", terminal({"TERM=dumb"}), 1, missing, ""},
+                      Case{"dumb_no_color", terminal({"TERM=dumb", "NO_COLOR=1"}), 1, missing, ""},
+                      Case{"term_unset", terminal({}), 1, missing, ""}),
+    name);
+
+// The arguments: the usage and the version on standard output, anything
+// else one line on standard error and status 2; the dialogue never starts.
+Setup arguments(std::vector<std::string> args) {
+  Setup s;
+  s.file = table_10_11_12;
+  s.answers = enters;
+  s.args = std::move(args);
+  return s;
+}
+
+// No colours for the usage, even on a terminal: the screen is not set up.
+Setup on_a_terminal(Setup s) {
+  s.out = Out::terminal;
+  s.env = {"TERM=xterm"};
+  return s;
+}
+
+const std::string usage_text =
+    testing_support::read_file(testing_support::source_file("tests/e2e/help.out"));
+const std::string try_help = " (diffthread --help tells the usage)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Streams,
     ::testing::Values(
-        Case{"xterm", terminal({"TERM=xterm"}), 1, colours + missing, ""},
-        Case{"empty_no_color", terminal({"TERM=xterm", "NO_COLOR="}), 1, colours + missing, ""},
-        Case{"no_color", terminal({"TERM=xterm", "NO_COLOR=1"}), 1, plain + missing, ""},
-        Case{"dumb", terminal({"TERM=dumb"}), 1, missing, ""},
-        Case{"dumb_no_color", terminal({"TERM=dumb", "NO_COLOR=1"}), 1, missing, ""},
-        Case{"term_unset", terminal({}), 1, missing, ""}),
+        Case{"help", arguments({"--help"}), 0, usage_text, ""},
+        Case{"version", arguments({"--version"}), 0, "diffthread " DIFFTHREAD_VERSION "\n", ""},
+        Case{"stray", arguments({"VARNOSKE.DAT"}), 2, "",
+             "diffthread: unknown argument 'VARNOSKE.DAT'" + try_help},
+        Case{"help_and_more", arguments({"--help", "-v"}), 2, "",
+             "diffthread: too many arguments" + try_help},
+        Case{"help_on_a_terminal", on_a_terminal(arguments({"--help"})), 0, usage_text, ""}),
     name);
 
 }  // namespace

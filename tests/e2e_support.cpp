@@ -22,7 +22,8 @@ std::string without_crlf(const std::string &text) {
 
 }  // namespace
 
-Result run(Data kind, const std::string &data, const std::string &answers) {
+Result run(Data kind, const std::string &data, const std::string &answers,
+           const std::vector<std::string> &args) {
   const char *tmp = std::getenv("TMPDIR");
   std::string tmpl =
       std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/diffthread-e2e-XXXXXX";
@@ -37,8 +38,9 @@ Result run(Data kind, const std::string &data, const std::string &answers) {
   const char *cmd = std::getenv("DIFFTHREAD_CMD");
   const bool foreign = cmd != nullptr && *cmd != '\0';
   const std::string launcher = DIFFTHREAD_LAUNCHER;
-  const std::string program =
+  std::string program =
       foreign ? cmd : (launcher.empty() ? "" : launcher + " ") + "'" + DIFFTHREAD_EXE + "'";
+  for (const std::string &a : args) program += " '" + a + "'";  // the tests' words hold no '
   const std::string line = "cd '" + cwd.string() + "' && " + program + " < '" +
                            (root / "answers").string() + "' > '" + (root / "output").string() + "'";
   const int rc = std::system(line.c_str());

@@ -11,6 +11,7 @@
 #define DIFFTHREAD_TESTS_E2E_SUPPORT_H
 
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -22,10 +23,13 @@ struct Result {
   int status;  // the exit status, or -1 when the program did not exit (a signal)
 };
 
-// Runs the program in a fresh directory of its own, where `kind` stands
-// under the name VARNOSKE.DAT (`data` its bytes when it is a file), with
-// `answers` piped in. The directory is removed again.
-Result run(Data kind, const std::string &data, const std::string &answers);
+// Runs the program with the arguments `args` in a fresh directory of its
+// own, where `kind` stands under the name VARNOSKE.DAT (`data` its bytes
+// when it is a file), with `answers` piped in. The directory is removed
+// again. Only standard output is kept: under another platform's launcher
+// standard error holds the launcher's messages too.
+Result run(Data kind, const std::string &data, const std::string &answers,
+           const std::vector<std::string> &args = {});
 
 // A data section of 1001, 1002, ..., 1000 + n, then `after`.
 std::string values(int n, const std::string &after);

@@ -78,6 +78,7 @@ class Screen final : public pc::Screen {
     log_.push_back(entry("text_colour %d", colour));
   }
   void clear(std::int16_t area) override { log_.push_back(entry("clear %d", area)); }
+  void restore() override { log_.push_back("restore"); }
 
  private:
   Log &log_;

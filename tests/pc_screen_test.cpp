@@ -58,6 +58,15 @@ TEST(AnsiScreen, WithoutColourOnlyResetsAndClears) {
   EXPECT_EQ(written(pc::Sequences::none, setup), "");
 }
 
+// At exit the attributes are reset, the screen not cleared; a pipe gets
+// nothing.
+TEST(AnsiScreen, RestoreResetsOnlyTheAttributes) {
+  const auto restore = [](pc::Screen &s) { s.restore(); };
+  EXPECT_EQ(written(pc::Sequences::colour, restore), "\x1b[0m");
+  EXPECT_EQ(written(pc::Sequences::plain, restore), "\x1b[0m");
+  EXPECT_EQ(written(pc::Sequences::none, restore), "");
+}
+
 TEST(Sequences, FollowTheTerminalTermAndNoColor) {
   using pc::Sequences;
   struct Row {

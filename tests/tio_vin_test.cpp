@@ -347,4 +347,27 @@ TEST(Vin, InvalidConversionReadsNothing) {
   EXPECT_EQ(v, 5);
 }
 
+// vline asks as vin does and hands back the line itself: its leading
+// blanks dropped, the rest kept as typed, one line an ask.
+TEST(Vline, AsksAsVinAndGivesTheLine) {
+  const struct {
+    const char *answers;
+    const char *line;
+  } rows[] = {
+      {"3/4\n", "3/4"}, {" \t 11 1/2 tpi\nnext\n", "11 1/2 tpi"}, {"\n", ""}, {"", ""},
+      {"0,5", "0,5"},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.answers);
+    feed_stdin(r.answers);
+    std::string line = "unset";
+    const std::string screen =
+        capture_stdout([&] { line = tio::vline("Pitch", "lf", 11.5, "tpi"); });
+    EXPECT_EQ(screen, "Pitch [11.5 tpi] ? ");
+    EXPECT_EQ(line, r.line);
+  }
+  feed_stdin("5\n");
+  EXPECT_EQ(capture_stdout([] { (void)tio::vline("Value", "s", 1, ""); }), "Value [VIN ERROR\n");
+}
+
 }  // namespace

@@ -178,11 +178,31 @@ bool scan(std::int8_t fc, const char *line, void *var) {
   }
 }
 
+// Prints the default of class `fc` as vpr does and the units with "] ? ",
+// then reads the answer line, leading blanks skipped but for a character.
+std::string ask(std::int8_t fc, const char *conv, double def, const char *units, Faults &faults) {
+  unsigned char shown[8] = {};
+  store_default(fc, shown, def);
+  vpr("", shown, conv);
+  std::printf("%s", *units != '\0' ? " " : "");
+  std::printf("%s] ? ", units);
+  return readline(fc == fc_char ? Lead::keep : Lead::skip, faults);
+}
+
+// The conversions may have set errno since; the caller is owed the cause
+// of the failure that its stream's error indicator shows.
+void owe(const Faults &faults) {
+  if (faults.write != 0) {
+    errno = faults.write;
+  } else if (faults.read != 0) {
+    errno = faults.read;
+  }
+}
+
 }  // namespace
 
 void vin(const char *label, void *var, const char *conv, double def, const char *units) {
   std::printf("%s [", label);
-  const std::string tail = *units != '\0' ? " " + std::string(units) + "] ? " : std::string("] ? ");
   const std::int8_t fc = cf(conv);
   Faults faults;
 
@@ -200,20 +220,23 @@ void vin(const char *label, void *var, const char *conv, double def, const char 
     std::printf("VIN ERROR\n");
     return;
   } else {
-    unsigned char shown[8] = {};
-    store_default(fc, shown, def);
-    vpr("", shown, conv);
-    std::printf("%s", tail.c_str());
-    const std::string line = readline(fc == fc_char ? Lead::keep : Lead::skip, faults);
+    const std::string line = ask(fc, conv, def, units, faults);
     if (!scan(fc, line.c_str(), var)) store_default(fc, var, def);
   }
-  // The conversions may have set errno since; the caller is owed the cause
-  // of the failure that its stream's error indicator shows.
-  if (faults.write != 0) {
-    errno = faults.write;
-  } else if (faults.read != 0) {
-    errno = faults.read;
+  owe(faults);
+}
+
+std::string vline(const char *label, const char *conv, double def, const char *units) {
+  std::printf("%s [", label);
+  const std::int8_t fc = cf(conv);
+  if (fc <= fc_string || fc > fc_double) {
+    std::printf("VIN ERROR\n");
+    return std::string();
   }
+  Faults faults;
+  std::string line = ask(fc, conv, def, units, faults);
+  owe(faults);
+  return line;
 }
 
 }  // namespace tio

@@ -16,7 +16,42 @@
 #include "app/core.h"
 #include "lathe/lathe.h"
 
+// Tells the page's script how far a load has read, when it listens: a
+// large table loads off the page's own thread and shows its progress.
+EM_JS(void, dt_progress, (double done, double total), {
+  if (Module['loadProgress']) Module['loadProgress'](done, total);
+});
+
 namespace {
+
+// The lines passed over that a load's result lists; the rest are counted.
+// A file of nothing but such lines is millions of them, which the page
+// could neither hold nor show.
+constexpr std::size_t passlimit = 1000;
+
+// Bytes read between two reports of progress.
+constexpr std::size_t progressstep = std::size_t{1} << 20;
+
+// A text's pieces, with the progress reported as they are read.
+class CountedPieces final : public app::Pieces {
+ public:
+  CountedPieces(const char *text, std::size_t size) : pieces_(text, size), size_(size) {}
+  std::size_t next(char *buf, std::size_t size) override {
+    const std::size_t got = pieces_.next(buf, size);
+    read_ += got;
+    if (read_ >= reported_ + progressstep) {
+      reported_ = read_;
+      dt_progress(static_cast<double>(read_), static_cast<double>(size_));
+    }
+    return got;
+  }
+
+ private:
+  app::TextPieces pieces_;
+  std::size_t size_;
+  std::size_t read_ = 0;
+  std::size_t reported_ = 0;
+};
 
 // The table that the page shows, loaded from the editor's text.
 struct Session {
@@ -176,19 +211,24 @@ std::string fixed3(double v) {
 }
 
 // An answer field: its value (the default when it holds no number), the
-// default as the console shows it, and whether text without a number was
-// typed, which the page marks.
+// default as the console shows it, whether text without a number was
+// typed, which the page marks, and the note shown beside the field: the
+// console's line after the answer, or for text without a number the
+// core's note that the default is used.
 void field(Json &j, const char *name, const app::Question &q, const char *text, double def,
            double &value) {
-  value = def;
   bool blank = true;
   for (const char *p = text; *p != '\0'; ++p) {
     if (*p != ' ' && *p != '\t') blank = false;
   }
-  const bool number = app::answer(text, value);
+  const app::Answer a = app::answer(text, q.measure, def);
+  value = a.value;
+  const bool number = a.how == app::Reading::plain || a.how == app::Reading::read;
   j.key(name).open('{');
   j.key("shown").str(app::shown(q, def));
   j.key("nonumber").boolean(!number && !blank);
+  j.key("note").str(!number && !blank && a.note.empty() ? app::nonumbernote(q.measure, def)
+                                                        : a.note);
   j.key("value").num(value);
   j.close('}');
 }
@@ -226,14 +266,26 @@ EMSCRIPTEN_KEEPALIVE const char *dt_questions() {
 // values ascending (tpi and mm per thread as the console prints them, and
 // the line's remark when every remark is a lathe's train, "" otherwise:
 // remarks of other kinds need not even be UTF-8), whether they are, the
-// lines passed over and the overflow message (null when the table fits).
+// lines passed over (the first passlimit of them, then one line for the
+// rest) and their number, the line that says the start marker is missing
+// (empty when there is one) and the overflow message (null when the table
+// fits).
 EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
-  app::TextPieces bytes(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+  CountedPieces bytes(text, size > 0 ? static_cast<std::size_t>(size) : 0);
   RemarkPieces pieces(bytes, session.n);
   std::vector<app::Passover> passed;
-  session.overflow = app::loadtab(pieces, session.tab, session.n,
-                                  [&passed](const app::Passover &p) { passed.push_back(p); }) ==
-                     app::Load::overflow;
+  long more = 0;
+  bool started = false;
+  session.overflow = app::loadtab(
+                         pieces, session.tab, session.n,
+                         [&passed, &more](const app::Passover &p) {
+                           if (passed.size() < passlimit) {
+                             passed.push_back(p);
+                           } else {
+                             ++more;
+                           }
+                         },
+                         &started) == app::Load::overflow;
   const std::string last = session.n > 0 ? app::lastline(session.tab[session.n - 1]) : "";
   // The remarks go where sorttab's stable sort takes their values.
   const auto n = static_cast<std::size_t>(session.n);
@@ -257,7 +309,10 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   j.key("trains").boolean(trains);
   j.key("passed").open('[');
   for (const app::Passover &p : passed) j.str(app::passline(p));
+  if (more > 0) j.str(app::passmoreline(more));
   j.close(']');
+  j.key("passovers").num(static_cast<double>(passed.size()) + static_cast<double>(more));
+  j.key("marker").str(started ? "" : app::markerline());
   j.key("overflow");
   if (session.overflow) {
     j.str(app::overflowline());
@@ -276,14 +331,30 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   return session.json.c_str();
 }
 
+// The loaded table's values, ascending: a load run elsewhere (the page
+// loads a large table in a worker) hands them to dt_settable.
+EMSCRIPTEN_KEEPALIVE const double *dt_tab() {
+  return session.tab;
+}
+
+// Makes the `n` values at `tab` (ascending, as dt_tab gives them) the
+// table, `overflow` nonzero for a table that held more than the console
+// takes.
+EMSCRIPTEN_KEEPALIVE void dt_settable(const double *tab, int n, int overflow) {
+  session.n = 0;
+  for (int k = 0; k < n && k < app::maxtab; ++k) session.tab[session.n++] = tab[k];
+  session.overflow = overflow != 0;
+}
+
 // Works out everything below the table for the answers typed into the
 // page's fields (each read as the console reads an answer): the direct-cut
 // lines and the best pair for the desired pitch, the `count` best pairs,
 // and the travel report for the pair ("present" false, and the refusal as
-// its lines, for a pair without an effective pitch). The best pair and each
+// its lines, for a pair without an effective pitch or a nut of negative
+// thickness). Each field's entry holds its note. The best pair and each
 // ranked row also give the table's positions of their coarse and fine
-// threads (null for no pair). `pick` >= 0 makes that row of the
-// ranked list the pair offered as the defaults instead of the best.
+// threads (null for no pair). `pick` >= 0 makes that row of the ranked
+// list the pair offered as the defaults instead of the best.
 EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, int pick,
                                             const char *coarse_text, const char *fine_text,
                                             const char *cnut_text, const char *fnut_text,
@@ -331,7 +402,11 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
   const app::Pair pair = app::ordered(coarse, fine);
   double e = 0;
   j.key("report");
-  if (app::effective(pair, e)) {
+  if (!app::effective(pair, e)) {
+    j.open('{').key("present").boolean(false).key("lines").str(app::refusalline()).close('}');
+  } else if (cnut < 0 || fnut < 0) {
+    j.open('{').key("present").boolean(false).key("lines").str(app::nutline()).close('}');
+  } else {
     const app::Travel t = app::travel(pair, e, cnut, fnut, motion);
     j.open('{');
     j.key("present").boolean(true);
@@ -344,8 +419,6 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
     j.key("clen_text").str(fixed3(t.clen)).key("flen_text").str(fixed3(t.flen));
     j.key("maxdist_text").str(fixed3(t.maxdist)).key("mindist_text").str(fixed3(t.mindist));
     j.close('}');
-  } else {
-    j.open('{').key("present").boolean(false).key("lines").str(app::refusalline()).close('}');
   }
   j.close('}');
   session.json = j.text();

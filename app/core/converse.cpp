@@ -1,5 +1,6 @@
 #include "app/converse.h"
 
+#include "app/answer.h"
 #include "app/load.h"
 #include "app/report.h"
 #include "app/search.h"
@@ -7,14 +8,17 @@
 
 namespace app {
 
-int unopened(Unopened why, Dialogue &d) {
-  d.say(why == Unopened::special ? specialline() : openline());
+int unopened(Unopened why, Dialogue &d, const std::string &example) {
+  d.say(why == Unopened::special ? specialline() : openline() + whereline(example));
   d.alarm();
   return 1;
 }
 
-std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab) {
-  const Load end = loadtab(data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); });
+std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab, Marker *marker) {
+  bool started = false;
+  const Load end = loadtab(
+      data, thtab, nthtab, [&d](const Passover &p) { d.say(passline(p)); }, &started);
+  if (marker != nullptr) *marker = started ? Marker::found : Marker::missing;
   if (end == Load::overflow) {
     d.say(overflowline());
     d.alarm();
@@ -32,8 +36,9 @@ std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthta
   return 0;
 }
 
-int converse(const double *tab, std::int16_t n, Dialogue &d) {
+int converse(const double *tab, std::int16_t n, Dialogue &d, Marker marker) {
   d.say(banner(n));
+  if (marker == Marker::missing) d.say(markerline());
   double epitch = 0;
   if (!d.ask(ask_epitch, default_epitch, epitch)) return 1;
   d.say(directlines(tab, n, epitch));
@@ -54,22 +59,28 @@ int converse(const double *tab, std::int16_t n, Dialogue &d) {
     d.say(refusalline());
     return 1;
   }
+  if (cnut < 0 || fnut < 0) {
+    d.say(nutline());
+    return 1;
+  }
   d.say(travellines(travel(pair, e, cnut, fnut, motion)));
   return 0;
 }
 
-int converse(Pieces *data, Dialogue &d) {
-  if (data == nullptr) return unopened(Unopened::failed, d);
+int converse(Pieces *data, Dialogue &d, const std::string &example) {
+  if (data == nullptr) return unopened(Unopened::failed, d, example);
   double tab[maxtab];
   std::int16_t n = 0;
-  if (rdtab(*data, d, tab, n) != 0) return 1;
-  return converse(tab, n, d);
+  Marker marker = Marker::found;
+  if (rdtab(*data, d, tab, n, &marker) != 0) return 1;
+  return converse(tab, n, d, marker);
 }
 
 bool TextDialogue::ask(const Question &q, double def, double &value) {
   output_ += prompt(q, def);
-  value = def;
-  if (next_ < answers_.size()) (void)answer(answers_[next_].c_str(), value);
+  const Answer a = answer(next_ < answers_.size() ? answers_[next_].c_str() : "", q.measure, def);
+  value = a.value;
+  if (!a.note.empty()) output_ += a.note + "\n";
   ++next_;
   return true;
 }

@@ -33,6 +33,11 @@ std::string openline() {
   return format("FAILED TO OPEN DATA FILE: %s\n", datname);
 }
 
+std::string whereline(const std::string &example) {
+  return format("%s is read from the current directory; an example is %s\n", datname,
+                example.c_str());
+}
+
 std::string specialline() {
   return format("FAILED TO OPEN DATA FILE: %s (not a regular file)\n", datname);
 }
@@ -42,7 +47,17 @@ std::string failline(int err) {
 }
 
 std::string passline(const Passover &p) {
-  return format("Line %ld of %s passed over: %s\n", p.line, datname, p.why);
+  const std::string why = p.write.empty() ? p.why : std::string(p.why) + ", write " + p.write;
+  return format("Line %ld of %s passed over: %s\n", p.line, datname, why.c_str());
+}
+
+std::string markerline() {
+  return format("No line of %s holds STARTOFDATA: put that line before the first value.\n\n",
+                datname);
+}
+
+std::string passmoreline(long more) {
+  return format("\xe2\x80\xa6 and %ld more %s passed over\n", more, more == 1 ? "line" : "lines");
 }
 
 std::string overflowline() {
@@ -104,6 +119,10 @@ std::string travellines(const Travel &t) {
 
 std::string refusalline() {
   return "\nThe coarse and fine pitch must be different and non-zero.\n";
+}
+
+std::string nutline() {
+  return "\nThe thickness of a nut cannot be negative.\n";
 }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "app/number.h"
 #include "app/pitch.h"
@@ -36,9 +38,40 @@ const Unitline *unitline(const char *piece) {
   return nullptr;
 }
 
+bool digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether `piece` begins with a unit line's prefix in another case: a
+// unit line that the rules pass over for its capitals.
+bool capitalunit(const char *piece) {
+  for (const Unitline &u : unitlines) {
+    std::size_t k = 0;
+    while (u.prefix[k] != '\0' &&
+           (piece[k] == u.prefix[k] || piece[k] == u.prefix[k] - 'a' + 'A')) {
+      ++k;
+    }
+    if (u.prefix[k] == '\0') return true;
+  }
+  return false;
+}
+
+// The number from `from` to the comma at `comma` as it is to be written, the
+// comma a point: empty unless it is a sign and digits.
+std::string pointed(const char *from, const char *comma) {
+  const char *p = from + (*from == '+' || *from == '-' ? 1 : 0);
+  for (const char *q = p; q != comma; ++q) {
+    if (!digit(*q)) return std::string();
+  }
+  const char *after = comma + 1;
+  while (digit(*after)) ++after;
+  return p == comma ? std::string()
+                    : std::string(from, comma) + "." + std::string(comma + 1, after);
+}
+
 }  // namespace
 
-Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
+Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, bool *started) {
   bool indata = false;
   Unit unit = Unit::tpi;
   long line = 1;   // the line of the file that the next piece comes from
@@ -49,10 +82,10 @@ Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
   char piece[maxpiece + 2];
   n = 0;
 
-  const auto passover = [&](long here, const char *why) {
+  const auto passover = [&](long here, const char *why, std::string write = std::string()) {
     if (here == named) return;
     named = here;
-    passed(Passover{here, why});
+    passed(Passover{here, why, std::move(write)});
   };
 
   std::size_t got;
@@ -76,11 +109,18 @@ Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
 
     // A value line. The number cannot run on past the tab or ";" that ends
     // the field, so the piece needs no cutting first.
-    if (n == maxtab) return Load::overflow;
+    if (n == maxtab) {
+      if (started != nullptr) *started = true;
+      return Load::overflow;
+    }
     const char *end = piece;
     const double number = rdnum(piece, &end);
     if (end == piece) {
-      passover(here, "no number");
+      const bool capitals = capitalunit(piece);
+      passover(here, capitals ? "unit lines are written in lower case" : "no number");
+    } else if (*end == ',' && digit(end[1])) {
+      // Read as its whole part, 1,25 would be a wrong pitch without a word.
+      passover(here, "decimal comma", pointed(piece, end));
     } else if (number == 0.0) {
       passover(here, "a pitch of 0");
     } else {
@@ -92,6 +132,7 @@ Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed) {
       }
     }
   }
+  if (started != nullptr) *started = indata;
   return in.error() != 0 ? Load::failed : Load::read;
 }
 

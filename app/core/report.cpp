@@ -1,7 +1,6 @@
 #include "app/report.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 #include "app/pitch.h"
@@ -29,24 +28,19 @@ bool effective(const Pair &p, double &epitch) {
 
 Travel travel(const Pair &p, double epitch, double cnut, double fnut, double motion) {
   // The turns in extended, never rounded: each line divides and adds on.
+  // Their sign is the direction; a length is the size of the travel.
   const pc::Extended turns = pc::Extended(motion) * epitch;
+  const pc::Extended oncoarse = abs(turns / p.coarse);
+  const pc::Extended onfine = abs(turns / p.fine);
   Travel t{};
   t.epitch = epitch;
   t.rev = (1.0 / pc::Extended(epitch)).to_double();
   t.turns = turns.to_double();
-  t.clen = (turns / p.coarse + cnut).to_double();
-  t.flen = (turns / p.fine + fnut).to_double();
-  t.maxdist = (turns / p.coarse).to_double();
-  t.mindist = (turns / p.fine).to_double();
+  t.clen = (oncoarse + cnut).to_double();
+  t.flen = (onfine + fnut).to_double();
+  t.maxdist = oncoarse.to_double();
+  t.mindist = onfine.to_double();
   return t;
-}
-
-bool answer(const char *line, double &value) {
-  char *end = nullptr;
-  const double v = std::strtod(line, &end);
-  if (end == line) return false;
-  value = v;
-  return true;
 }
 
 }  // namespace app

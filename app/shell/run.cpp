@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/answer.h"
 #include "app/beep.h"
 #include "app/output.h"
 #include "app/table.h"
@@ -30,7 +31,7 @@ void Console::say(const std::string &text) {
 
 bool Console::ask(const Question &q, double def, double &value) {
   if (!flushok()) return false;
-  tio::vin(q.label, &value, "lf", def, q.units);
+  const std::string line = tio::vline(q.label, "lf", def, q.units);
   if (!outok()) return false;
   if (std::ferror(stdin) != 0) {
     const int err = errno;
@@ -38,6 +39,9 @@ bool Console::ask(const Question &q, double def, double &value) {
     (void)std::fprintf(stderr, "diffthread: cannot read the input: %s\n", std::strerror(err));
     return false;
   }
+  const Answer a = answer(line.c_str(), q.measure, def);
+  value = a.value;
+  if (!a.note.empty()) say(a.note + "\n");
   return true;
 }
 
@@ -53,13 +57,15 @@ int run() {
   pc::Opened how = pc::Opened::failed;
   std::FILE *file = pc::openreg(datname, how);
   if (file == nullptr) {
-    return unopened(how == pc::Opened::special ? Unopened::special : Unopened::failed, console);
+    return unopened(how == pc::Opened::special ? Unopened::special : Unopened::failed, console,
+                    pc::example());
   }
   FileBytes bytes(file);
   FilePieces pieces(bytes);
-  const std::uint8_t loaded = rdtab(pieces, console, thtab, nthtab);
+  Marker marker = Marker::found;
+  const std::uint8_t loaded = rdtab(pieces, console, thtab, nthtab, &marker);
   (void)std::fclose(file);  // open only while the table is read
-  return loaded != 0 ? 1 : converse(thtab, nthtab, console);
+  return loaded != 0 ? 1 : converse(thtab, nthtab, console, marker);
 }
 
 }  // namespace app

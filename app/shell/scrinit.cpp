@@ -9,4 +9,8 @@ void scrinit(pc::Screen &s) {
   s.clear(0);
 }
 
+void scrdone(pc::Screen &s) {
+  s.restore();
+}
+
 }  // namespace app

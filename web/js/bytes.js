@@ -21,11 +21,12 @@ export function fromLatin1(text) {
   return bytes;
 }
 
-// The text of a file and the encoding it was read in.
-export function decode(bytes) {
+// The text of a file and the encoding it was read in; of the start of a
+// file when `partial` (a character cut at its end is left out).
+export function decode(bytes, partial = false) {
   try {
     const utf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
-    return { text: utf8.decode(bytes), encoding: 'utf-8' };
+    return { text: utf8.decode(bytes, { stream: partial }), encoding: 'utf-8' };
   } catch (e) {
     return { text: latin1(bytes), encoding: 'latin1' };
   }
@@ -38,6 +39,30 @@ export function encode(text, encoding) {
     return { bytes: fromLatin1(text), encoding };
   }
   return { bytes: new TextEncoder().encode(text), encoding: 'utf-8' };
+}
+
+// The characters of a text that Latin-1 cannot hold, each once, in order.
+export function beyondLatin1(text) {
+  return [...new Set(text.match(/[^\u0000-\u00ff]/gu) || [])];
+}
+
+// The bytes with CR LF line ends, as decoding, changing the line ends and
+// encoding again would give for a file's own text, without the text.
+export function crlf(bytes) {
+  let ends = 0;
+  for (let k = 0; k < bytes.length; ++k) {
+    if (bytes[k] === 10 && (k === 0 || bytes[k - 1] !== 13)) ++ends;
+    else if (bytes[k] === 13 && bytes[k + 1] !== 10) ++ends;
+  }
+  const out = new Uint8Array(bytes.length + ends);
+  let at = 0;
+  for (let k = 0; k < bytes.length; ++k) {
+    const b = bytes[k];
+    if (b === 10 && (k === 0 || bytes[k - 1] !== 13)) out[at++] = 13;
+    out[at++] = b;
+    if (b === 13 && bytes[k + 1] !== 10) out[at++] = 10;
+  }
+  return out;
 }
 
 // UTF-8 bytes of a text; bytes as they are.

@@ -4,12 +4,36 @@
 // largest nut distance, and the movable nut ends the smallest one from it.
 const svgns = 'http://www.w3.org/2000/svg';
 
+// The attributes that place the drawing's parts, and how far from its
+// origin they may: twice the drawing's width. Finite lengths far apart in
+// size (a nut of 1e-310 in, a motion of 1e308 in) scale to NaN or to no
+// place at all, and the browser would complain of each such attribute.
+const placing = ['x', 'y', 'width', 'height', 'x1', 'y1', 'x2', 'y2', 'd'];
+const farthest = 2 * 560;
+let misplaced = false; // the drawing being made has a coordinate it cannot place
+
+const placeable = (value) => String(value).replace(/[MLz]/g, ' ').trim().split(/[\s,]+/)
+  .every((t) => t === '' || Math.abs(Number(t)) <= farthest);
+
 // An SVG element with its attributes and children (strings become text).
 function el(name, attrs, ...children) {
   const node = document.createElementNS(svgns, name);
-  for (const [k, v] of Object.entries(attrs)) node.setAttribute(k, String(v));
+  for (const [k, v] of Object.entries(attrs)) {
+    if (placing.includes(k) && !placeable(v)) {
+      misplaced = true;
+    } else {
+      node.setAttribute(k, String(v));
+    }
+  }
   node.append(...children);
   return node;
+}
+
+function note(why) {
+  const p = document.createElement('p');
+  p.className = 'note';
+  p.textContent = `No drawing for these values: ${why}.`;
+  return p;
 }
 
 // The drawing's nodes for a report (dt_compute's `report`): the SVG, a
@@ -19,12 +43,10 @@ export function drawing(r) {
   if (!r.present) return [];
   if (!need.every((k) => Number.isFinite(r[k])) || r.cnut < 0 || r.fnut < 0 ||
       r.mindist < 0 || r.maxdist < r.mindist || r.clen <= 0 || r.flen <= 0 || r.coarse <= 0 || r.fine <= 0) {
-    const note = document.createElement('p');
-    note.className = 'note';
-    note.textContent = 'No drawing for these values: lengths that are not finite and positive.';
-    return [note];
+    return [note('lengths that are not finite and positive')];
   }
   const W = 560, margin = 24;
+  misplaced = false;
   const span = r.maxdist + r.clen + r.flen;
   const s = (W - 2 * margin) / span;              // px per inch
   const x = (inch) => margin + (inch + r.maxdist) * s;
@@ -82,5 +104,5 @@ export function drawing(r) {
       el('marker', { id: 'arrow', viewBox: '0 0 10 10', refX: 10, refY: 5, markerWidth: 7, markerHeight: 7, orient: 'auto-start-reverse' },
         el('path', { d: 'M0 0 L10 5 L0 10 z', fill: ink }))),
     g);
-  return [svg];
+  return misplaced ? [note('lengths too far apart in size to draw to scale')] : [svg];
 }

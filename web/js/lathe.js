@@ -5,7 +5,7 @@
 // bridge.
 import * as bridge from './bridge.js';
 import { fromBase64, utf8 } from './bytes.js';
-import { setTable } from './table.js';
+import * as table from './table.js';
 
 const $ = (id) => document.getElementById(id);
 const storeKey = 'diffthread.lathe';
@@ -67,10 +67,22 @@ function show(r) {
   $('lathe-use').disabled = !usable;
 }
 
+// The calculator failed on the lathe file (out of memory, say) and starts
+// again without the table: the section says so, and the table goes back
+// into it. The next keystroke lists again.
+function failed(error) {
+  show({ ok: false, problem: `The calculator failed on this lathe file: ${error}`, line: 0, list: '', usable: false, toomany: null });
+  bridge.running().then(() => table.setTable(table.bytes(), false), () => {});
+}
+
 function list() {
   clearTimeout(timer);
   timer = null;
-  show(bridge.lathe($('lathe-editor').value));
+  try {
+    show(bridge.lathe($('lathe-editor').value));
+  } catch (error) {
+    failed(error);
+  }
 }
 
 function setLathe(text) {
@@ -103,9 +115,16 @@ export function start() {
   window.addEventListener('resize', mark);
   $('lathe-goto').addEventListener('click', goToLine);
   $('lathe-use').addEventListener('click', () => {
-    if (timer !== null) list(); // the threads of the text as it stands
+    list(); // the threads of the text as it stands, in the calculator as it runs
     if (!usable) return;
-    setTable(utf8(bridge.latheData()), true);
+    let data;
+    try {
+      data = bridge.latheData();
+    } catch (error) {
+      failed(error);
+      return;
+    }
+    table.setTable(utf8(data), true);
     // The table's count line here too, where the table may be out of view.
     $('lathe-used').textContent = $('count').textContent;
   });

@@ -4,6 +4,7 @@
 // page as text and draw the screw. `window.diffthread` is the script API.
 import * as bridge from './bridge.js';
 import * as lathe from './lathe.js';
+import * as loader from './loader.js';
 import * as table from './table.js';
 import * as trains from './trains.js';
 import { drawing } from './drawing.js';
@@ -16,18 +17,25 @@ let overflow = false; // the table holds more than the console takes
 const timing = { updates: [], first: null };
 
 function loadTable(bytes) {
-  const r = bridge.load(bytes);
-  overflow = showLoad(r);
-  trains.loaded(r);
-  pick = -1;
-  update();
-  window.diffthread.loads += 1;
+  loader.load(bytes, (r) => {
+    overflow = showLoad(r);
+    trains.loaded(r);
+    pick = -1;
+    update();
+    window.diffthread.loads += 1;
+  });
 }
 
 function update() {
-  if (overflow) return;
+  if (overflow || !loader.ready()) return;
   const start = performance.now();
-  const r = bridge.compute(ids.map((id) => $(id).value), rowcount($('rowcount').value), pick);
+  let r;
+  try {
+    r = bridge.compute(ids.map((id) => $(id).value), rowcount($('rowcount').value), pick);
+  } catch (error) {
+    loader.failed(error);
+    return;
+  }
   showCompute(r, ids);
   trains.show(r);
   $('drawing').replaceChildren(...drawing(r.report));
@@ -72,6 +80,7 @@ function init() {
       radio.dispatchEvent(new Event('change', { bubbles: true }));
     }
   });
+  loader.start();
   table.start(loadTable);
   lathe.start();
 }

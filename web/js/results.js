@@ -1,7 +1,7 @@
 // What the calculator makes of the table and the fields, put into the
-// page as text nodes: the count and the lines passed over, the loaded
-// pitches, the fields' defaults, the best pair, the ranked list and the
-// travel report.
+// page as text nodes: the count, a missing start marker and the lines
+// passed over, the loaded pitches, the fields' defaults and notes, the best
+// pair, the ranked list and the travel report.
 const $ = (id) => document.getElementById(id);
 
 // The number of ranked pairs asked for: a whole number from 1 to 1000,
@@ -26,6 +26,8 @@ function twoline(td, main, small) {
 export function showLoad(r) {
   const overflow = r.overflow !== null;
   $('count').textContent = overflow ? '' : r.count.trim().split('\n').pop();
+  $('marker').hidden = overflow || r.marker === '';
+  $('marker').textContent = overflow ? '' : r.marker.trim();
   $('overflow').hidden = !overflow;
   $('overflow').textContent = overflow ? r.overflow.trim() : '';
   $('passed-box').hidden = r.passed.length === 0;
@@ -44,11 +46,30 @@ export function showLoad(r) {
   return overflow;
 }
 
+// Shows no table: nothing of an earlier one stays on the page.
+export function clearResults() {
+  $('count').textContent = '';
+  $('marker').hidden = true;
+  $('marker').textContent = '';
+  $('overflow').hidden = true;
+  $('overflow').textContent = '';
+  $('passed-box').hidden = true;
+  $('passed').textContent = '';
+  $('values-count').textContent = '0';
+  $('values').tBodies[0].replaceChildren();
+  for (const id of ['direct', 'best', 'report']) $(id).textContent = '';
+  $('rows').replaceChildren();
+  $('drawing').replaceChildren();
+  $('results').hidden = true;
+  $('stopped').hidden = true;
+}
+
 function showField(id, f) {
   const input = $(id);
   input.placeholder = `[${f.shown}]`;
   input.setAttribute('aria-invalid', f.nonumber ? 'true' : 'false');
-  $(`${id}-note`).textContent = f.nonumber ? `No number: the default ${f.shown} is used.` : '';
+  // The core's note: what the console writes after such an answer.
+  $(`${id}-note`).textContent = f.note;
 }
 
 function pairRow(row, k, picked) {

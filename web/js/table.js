@@ -1,69 +1,82 @@
-// The table editor and its storage: the file's bytes as the calculator
-// reads them, the editor's text of them, opening, dropping, saving, and
-// the copy kept in local storage between visits.
-import { decode, encode, fromBase64, toBase64 } from './bytes.js';
+// The table editor: the file's bytes as the calculator reads them, the
+// editor's text of them, opening, dropping and saving; tablestore.js keeps
+// the copy in local storage between visits.
+import { beyondLatin1, crlf, decode, encode, fromBase64 } from './bytes.js';
+import { keep, keepBytes, remembered, unkeptNote } from './tablestore.js';
 
 const $ = (id) => document.getElementById(id);
-const storeKey = 'diffthread.table';
-const previewSize = 256 * 1024; // characters of a large file shown in the editor
+const previewSize = 256 * 1024; // characters of the largest text the editor edits
 const previewLines = 10000;     // lines of it
+// The part of such a file that the editor shows: a text box lays out a
+// long text slowly (10,000 lines take a fifth of a second), and this one is
+// only looked at.
+const partSize = 32 * 1024;
+const partLines = 1000;
 
-// The table's bytes, the encoding that turns the editor's text back into
-// bytes, and that text.
+// The table's bytes, the file's encoding, which turns the editor's text
+// back into bytes, and that text (null for a file too large to decode
+// whole: its bytes are saved as they are).
 const table = { bytes: new Uint8Array(0), encoding: 'utf-8', text: '' };
 let changed = () => {}; // called with the bytes whenever the table changes
+// Opens and changes so far: a file read finishes after a later one may,
+// and only the latest may set the table.
+let changes = 0;
 
 export const bytes = () => table.bytes;
 
-function store(saved) {
-  try {
-    localStorage.setItem(storeKey, JSON.stringify(saved));
-  } catch (e) {
-    // Storage full or refused: the table simply is not kept.
-  }
-}
-
-function remembered() {
-  try {
-    const saved = JSON.parse(localStorage.getItem(storeKey) || 'null');
-    if (saved && typeof saved.base64 === 'string') return fromBase64(saved.base64);
-    if (saved && typeof saved.text === 'string') return encode(saved.text, saved.encoding).bytes;
-  } catch (e) {
-    // A damaged entry: start from the example.
-  }
-  return null;
-}
-
 const exampleBytes = () => fromBase64($('example').textContent);
 
+function partOf(text) {
+  let end = Math.min(text.length, partSize);
+  let lines = 0;
+  for (let at = text.indexOf('\n'); at >= 0 && at < end; at = text.indexOf('\n', at + 1)) {
+    if (++lines === partLines) end = at + 1;
+  }
+  return text.slice(0, end);
+}
+
+// Says, before a save, that a Latin-1 file's text no longer fits in it.
+function encodingNote(text) {
+  const beyond = table.encoding === 'latin1' ? beyondLatin1(text) : [];
+  $('editor-note').textContent = beyond.length === 0 ? '' :
+    `This file is Latin-1, which cannot hold ${beyond.slice(0, 5).map((c) => `"${c}"`).join(', ')}` +
+    `${beyond.length > 5 ? ' and more' : ''}: Save writes it, and the calculator reads it, as UTF-8, ` +
+    'so every character beyond ASCII changes its bytes. Remove these characters to keep it Latin-1.';
+}
+
 // Puts bytes into the editor, unchanged for the calculator until edited,
-// and kept when `keep`. A file too large to edit by hand (which a
-// browser's text box lays out slowly) is shown in part, read-only; the
-// table still comes from all of it.
-export function setTable(data, keep) {
-  const shown = decode(data);
+// and kept when `keeping`; `as` gives the text and encoding of a kept
+// edited text. A file too large to edit by hand (which a browser's text
+// box lays out slowly) is shown in part, read-only; the table still comes
+// from all of it. Of a file far too large only the start is decoded.
+export function setTable(data, keeping, as = null) {
+  ++changes;
+  const whole = data.length <= 4 * previewSize;
+  const shown = as || decode(whole ? data : data.subarray(0, 4 * partSize), !whole);
   table.bytes = data;
   table.encoding = shown.encoding;
-  table.text = shown.text;
+  table.text = whole ? shown.text : null;
   const editor = $('editor');
   let lines = 0;
   let cut = -1;
   for (let at = shown.text.indexOf('\n'); at >= 0 && cut < 0; at = shown.text.indexOf('\n', at + 1)) {
     if (++lines === previewLines) cut = at + 1;
   }
-  const large = shown.text.length > previewSize || cut >= 0;
+  const large = !whole || shown.text.length > previewSize || cut >= 0;
   editor.readOnly = large;
-  editor.value = large ? shown.text.slice(0, Math.min(cut >= 0 ? cut : previewSize, previewSize)) : shown.text;
+  editor.value = large ? partOf(shown.text) : shown.text;
   $('editor-note').textContent = large ?
     `This file is too large to edit here (${data.length} bytes): its beginning is shown, read-only; ` +
     'the table is read from the whole file. Open another file or reset to edit again.' : '';
-  if (keep) store({ base64: toBase64(data) });
+  if (!large) encodingNote(shown.text);
+  if (keeping) $('kept').textContent = keepBytes(data);
   changed(table.bytes);
 }
 
 // The bytes that Save writes: the editor's text (all of the file when it
 // is shown in part), with CR LF line ends.
 export function savedText() {
+  if ($('editor').readOnly && table.text === null) return crlf(table.bytes);
   const text = $('editor').readOnly ? table.text : $('editor').value;
   return encode(text.replace(/\r\n|\r|\n/g, '\r\n'), table.encoding).bytes;
 }
@@ -81,7 +94,12 @@ function saveTable() {
 
 function openFile(file) {
   if (!file) return;
-  file.arrayBuffer().then((buffer) => setTable(new Uint8Array(buffer), true));
+  const mine = ++changes;
+  file.arrayBuffer().then((buffer) => {
+    if (mine === changes) setTable(new Uint8Array(buffer), true);
+  }, (error) => {
+    if (mine === changes) $('editor-note').textContent = `This file could not be read: ${error.message}`;
+  });
 }
 
 // Wires the editor, the file tools and dropping, then shows the kept
@@ -90,11 +108,11 @@ export function start(onchange) {
   changed = onchange;
   const editor = $('editor');
   editor.addEventListener('input', () => {
-    const e = encode(editor.value, table.encoding);
-    table.bytes = e.bytes;
-    table.encoding = e.encoding;
+    ++changes;
+    table.bytes = encode(editor.value, table.encoding).bytes;
     table.text = editor.value;
-    store({ text: editor.value, encoding: table.encoding });
+    encodingNote(editor.value);
+    $('kept').textContent = keep({ text: editor.value, encoding: table.encoding }, table.bytes.length);
     changed(table.bytes);
   });
   $('open').addEventListener('change', (event) => openFile(event.target.files[0]));
@@ -114,5 +132,7 @@ export function start(onchange) {
     editor.classList.remove('dragging');
     if (event.dataTransfer) openFile(event.dataTransfer.files[0]);
   });
-  setTable(remembered() || exampleBytes(), false);
+  const kept = remembered();
+  setTable(kept ? kept.bytes : exampleBytes(), false, kept && kept.text !== undefined ? kept : null);
+  $('kept').textContent = kept ? '' : unkeptNote();
 }

@@ -62,7 +62,8 @@ async function open(width = 1280, height = 800) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   page.on('request', (r) => {
-    if (r.url() !== pageUrl) foreign.push(r.url());
+    // The worker that reads a large table comes from the page itself.
+    if (r.url() !== pageUrl && !r.url().startsWith('blob:')) foreign.push(r.url());
   });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {
@@ -122,7 +123,15 @@ function answerLines(bytes) {
 function expected(output) {
   const escaped = (t) => t.replace(/[\\^$.*+?()[\]{}|]/g, '\\$&');
   const prompt = new RegExp(`(?:${questions.map((q) => escaped(q.label)).join('|')}) \\[[^\\]]*\\] \\? `);
-  const parts = output.split(prompt);
+  // The line the console writes right after an answer, if any: what it
+  // took, or that it kept the default. The page shows it beside the field.
+  const notes = [];
+  const parts = output.split(prompt).map((part, k) => {
+    if (k === 0) return part;
+    const note = /^\([^\n]*\)\n/.exec(part);
+    notes.push(note ? note[0].slice(0, -1) : '');
+    return note ? part.slice(note[0].length) : part;
+  });
   const text = parts.join('');
   const trimmed = (t) => t.replace(/^\n+|\n+$/g, '');
   const count = /Number of data items read = \d+/.exec(text);
@@ -134,12 +143,22 @@ function expected(output) {
     // Past the direct-cut lines, which come first, each a line of its own.
     best: parts.length > 1 ? trimmed(parts[1].replace(/^(?:[^\n]+\n)*/, '')) : '',
     report: parts.length === questions.length + 1 ? trimmed(parts[questions.length]) : '',
+    notes,
+    marker: (/^No line of VARNOSKE\.DAT holds .*$/m.exec(text) || [''])[0],
   };
+}
+
+// The lines passed over as the page lists them: the first 1,000, then one
+// line for the rest.
+function listed(passed) {
+  if (passed.length <= 1000) return passed;
+  const more = passed.length - 1000;
+  return [...passed.slice(0, 1000), `\u2026 and ${more} more line${more === 1 ? '' : 's'} passed over`];
 }
 
 // What the page shows now.
 async function shown(page) {
-  return page.evaluate(() => {
+  return page.evaluate((ids) => {
     const $ = (id) => document.getElementById(id);
     const rows = [...document.querySelectorAll('#rows tr')].map((tr) => tr.innerText);
     return {
@@ -152,7 +171,25 @@ async function shown(page) {
       report: $('results').hidden ? '' : $('report').textContent,
       firstRow: rows[0] || '',
       checked: document.querySelector('#rows input:checked')?.value ?? null,
+      marker: $('marker').hidden ? '' : $('marker').textContent,
+      // Each field's note, and whether the field is marked as holding no
+      // number that the console reads.
+      notes: ids.map((id) => ({ text: $(`${id}-note`).textContent, invalid: $(id).getAttribute('aria-invalid') === 'true' })),
     };
+  }, questions.map((q) => q.id));
+}
+
+// The page's notes against the console's lines after the answers: the same
+// text, but for a field marked as holding no number where the console
+// writes nothing, whose note the page alone shows.
+function sameNotes(got, want, what) {
+  got.notes.forEach((n, k) => {
+    const line = k < want.notes.length ? want.notes[k] : '';
+    if (n.invalid && line === '') {
+      assert.notEqual(n.text, '', `${what}: a note for field ${k + 1}, which holds no number`);
+    } else {
+      assert.equal(n.text, line, `${what}: the note of field ${k + 1}`);
+    }
   });
 }
 
@@ -215,13 +252,15 @@ test('the page shows the console lines of every end-to-end run', { skip: !casesD
     await answer(page, answerLines(c.answers));
     const want = expected(c.output);
     const got = await shown(page);
-    assert.deepEqual(got.passed, want.passed, `${c.name}: lines passed over`);
+    assert.deepEqual(got.passed, listed(want.passed), `${c.name}: lines passed over`);
     assert.equal(got.overflow, want.overflow, `${c.name}: overflow`);
     if (want.overflow) {
       assert.equal(got.overflowText, 'More than maximum (400) data items in data file', c.name);
       continue;
     }
     assert.equal(got.count, want.count, `${c.name}: count`);
+    assert.equal(got.marker, want.marker, `${c.name}: start marker`);
+    sameNotes(got, want, c.name);
     assert.equal(got.direct, want.direct, `${c.name}: direct cut`);
     assert.equal(got.best, want.best, `${c.name}: best pair`);
     assert.equal(got.report, want.report, `${c.name}: travel report`);
@@ -306,7 +345,7 @@ test('bad files neither hang nor crash the page and show the console messages', 
     assert.ok(seconds < 15, `${b.name}: ${seconds} s`);
     const w = expected(want.output);
     assert.equal(got.overflow, w.overflow, b.name);
-    assert.deepEqual(got.passed, w.passed, b.name);
+    assert.deepEqual(got.passed, listed(w.passed), b.name);
     if (!w.overflow) {
       assert.equal(got.count, w.count, b.name);
       assert.equal(got.best, w.best, b.name);
@@ -366,19 +405,20 @@ test('fields read as the console reads answers, and a chosen row becomes the pai
   assert.equal(await page.$eval('#coarse', (e) => e.placeholder), '[10 tpi]');
   assert.equal(await page.$eval('#cnut', (e) => e.placeholder), '[0.375 in]');
   await type('cnut', 'thick');
-  assert.equal(await page.$eval('#cnut-note', (e) => e.textContent), 'No number: the default 0.375 in is used.');
+  assert.equal(await page.$eval('#cnut-note', (e) => e.textContent), '(no number; the default 0.375 in is used)');
   assert.equal(await page.$eval('#cnut', (e) => e.getAttribute('aria-invalid')), 'true');
   await sameReport(['', '', '', 'thick']);
-  await type('cnut', '0.5mm');
+  await type('cnut', '0.5 in');
   assert.equal(await page.$eval('#cnut-note', (e) => e.textContent), '');
-  await sameReport(['', '', '', '0.5mm']);
+  assert.equal(await page.$eval('#cnut', (e) => e.getAttribute('aria-invalid')), 'false');
+  await sameReport(['', '', '', '0.5 in']);
 
   // Second row, by the keyboard: 11 with 12 (132 tpi) after 10 with 11.
   await page.focus('#pair-0');
   await page.keyboard.press('ArrowDown');
   await page.waitForFunction(() => document.getElementById('coarse').placeholder !== '[10 tpi]');
   assert.equal(await page.$eval('#coarse', (e) => e.placeholder), '[11 tpi]');
-  await sameReport(['', '11', '12', '0.5mm']);
+  await sameReport(['', '11', '12', '0.5 in']);
   // By a click on the row.
   await page.click('#rows tr[data-row="2"] td:nth-child(3)');
   assert.equal(await page.$eval('#coarse', (e) => e.placeholder), '[10 tpi]');
@@ -393,6 +433,39 @@ test('fields read as the console reads answers, and a chosen row becomes the pai
   await page.close();
 });
 
+test('the fields show the console\'s line after each answer, and refuse a negative nut as it does', async () => {
+  const page = await open();
+  const data = 'STARTOFDATA\n10\n11\n12\n';
+  await page.evaluate((d) => window.diffthread.setTable(d), data);
+  const runs = [
+    ['0.05 mm', '', '', '10 mm', '6 mm', '5 mm'],
+    ['0,002 in', '11 1/2', '1.5 mm', '3/8', '1-3/8 inch', '-1/4'],
+    ['1/0', '2 3', 'abc', '1,2,3', '3/4/5', '0.5.1'],
+    ['', '', '', '-1/8', '', ''],
+  ];
+  for (const answers of runs) {
+    const what = answers.join(' | ');
+    const output = await page.evaluate((d, a) => window.diffthread.transcript(d, a).output, data, answers);
+    await answer(page, answers.map((a) => Buffer.from(a).toString('base64')));
+    const want = expected(output);
+    assert.ok(want.notes.some((n) => n !== ''), `${what}: the console writes notes`);
+    const got = await shown(page);
+    sameNotes(got, want, what);
+    assert.notEqual(want.report, '', what);
+    assert.equal(got.report, want.report, what);
+  }
+
+  // A file without a start marker: the console's line after the count.
+  const unmarked = '10\n11\n12\n';
+  await page.evaluate((d) => window.diffthread.setTable(d), unmarked);
+  const want = expected(await page.evaluate((d) => window.diffthread.transcript(d, []).output, unmarked));
+  assert.notEqual(want.marker, '');
+  assert.equal((await shown(page)).marker, want.marker);
+  await page.evaluate((d) => window.diffthread.setTable(d), data);
+  assert.equal((await shown(page)).marker, '');
+  await page.close();
+});
+
 test('the drawing: to scale for a report, a note for lengths it cannot draw, none without a report', async () => {
   const page = await open();
   await page.evaluate(() => window.diffthread.setTable('STARTOFDATA\n10\n11\n12\n'));
@@ -400,6 +473,10 @@ test('the drawing: to scale for a report, a note for lengths it cannot draw, non
     { fields: {}, drawn: true },
     { fields: { cnut: '0.5', fnut: '0.25', motion: '2' }, drawn: true },
     { fields: { motion: 'inf' }, note: true },
+    // Finite lengths that scale to NaN or far off the drawing.
+    { fields: { cnut: '1e-310', fnut: '1e-310', motion: '0' }, note: true },
+    { fields: { motion: '1e308' }, note: true },
+    { fields: { cnut: '1.7e308', fnut: '1.7e308' }, note: true },
     { fields: { coarse: '11', fine: '11' } },
   ];
   for (const c of cases) {

@@ -7,9 +7,10 @@
 # $DIFFTHREAD_PROGRAM, with the same standard input and output, so that the
 # tests see the program itself. A run whose data file or answers cannot be
 # copied as plain files (a link, a pipe, a device, a closed input) is not
-# recorded.
+# recorded, nor is a run with arguments, which the page's transcript has not.
 set -u
 program=$DIFFTHREAD_PROGRAM
+[ $# -eq 0 ] || exec "$program" "$@"
 dir=$(mktemp -d "$DIFFTHREAD_RECORD/run-XXXXXX" 2>/dev/null) || exec "$program"
 
 kind=

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace pc {
 
@@ -36,6 +37,12 @@ std::FILE *openreg(const char *name, Opened &how);
 // indicator set), as a read error. Returns null, `fd` closed, when no
 // stream can be made.
 std::FILE *waitstream(int fd, std::int32_t waitms);
+
+// Where the example data file that comes with the program is: beside the
+// program on Windows (the bare name when the program's path cannot be had),
+// the installed documentation's folder elsewhere, as the build was
+// configured.
+std::string example();
 
 }  // namespace pc
 

@@ -21,6 +21,9 @@ class Screen {
   // Blanks the screen in the current colours and homes the cursor; `area`
   // 0 is the whole screen, and a terminal has no smaller window.
   virtual void clear(std::int16_t area) = 0;
+  // Gives the display back its own colours at the end of a run, the text
+  // on it left as it is. Not a PC operation: DOS left the colours set.
+  virtual void restore() = 0;
 };
 
 // The control sequences that a screen on a terminal may write.
@@ -42,7 +45,7 @@ Sequences sequences(Output out, const char *term, const char *no_color);
 // pipe, a file) every operation writes nothing, so that the output stays
 // plain text. Mode 3 resets the attributes; other modes have no terminal
 // equivalent and are ignored. Only a colour's low four bits count; without
-// colour the colours are not set. Nothing is undone at exit.
+// colour the colours are not set. restore resets the attributes.
 class AnsiScreen final : public Screen {
  public:
   AnsiScreen(std::FILE *out, Sequences allowed) : out_(out), allowed_(allowed) {}
@@ -53,6 +56,7 @@ class AnsiScreen final : public Screen {
   void background(std::int32_t colour) override;
   void text_colour(std::int16_t colour) override;
   void clear(std::int16_t area) override;
+  void restore() override;
 
  private:
   std::FILE *out_;

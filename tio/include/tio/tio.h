@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tio {
 
@@ -68,6 +69,14 @@ int vtext(char *buf, std::size_t size, const void *value, const char *conv);
 // or flush of the prompt sets stdout's. Either way errno is left as the
 // failing call set it (the write's when both failed).
 void vin(const char *label, void *var, const char *conv, double def, const char *units);
+
+// Asks as vin does for a number of the class of `conv` (not a string or a
+// character) but returns the answer line, without its line end and leading
+// blanks, at most 64 KiB of it, instead of converting it: for a caller that
+// reads more forms of a number than scanf does. Failures are left as vin
+// leaves them. An invalid text prints "cf ERROR" and "VIN ERROR", reads
+// nothing and returns an empty text.
+std::string vline(const char *label, const char *conv, double def, const char *units);
 
 // Returns the fewest decimals, 0 to 9, with which the value at `value`
 // prints and reads back to within 1e-9, or 10 when none does. The whole of

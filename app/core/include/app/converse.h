@@ -36,9 +36,11 @@ enum class Unopened : std::uint8_t {
   special  // a FIFO, a device or a socket, refused
 };
 
-// The data file's open failed, for the reason `why`: says so, sounds the
+// The data file's open failed, for the reason `why`: says so (when it is
+// missing or unreadable, also that it is read from the current directory
+// and that an example is at `example`, which the caller knows), sounds the
 // alarm and returns 1.
-int unopened(Unopened why, Dialogue &d);
+int unopened(Unopened why, Dialogue &d, const std::string &example);
 
 // Loads the thread table from the pieces of `data` into `thtab` (room for
 // maxtab values) and `nthtab`: says each value line passed over as it is
@@ -47,22 +49,27 @@ int unopened(Unopened why, Dialogue &d);
 // overflow message, sounds the alarm and returns 1, the table full. When a
 // read fails it says "FAILED TO READ DATA FILE: VARNOSKE.DAT (<reason>)",
 // sounds the alarm and returns 1 with nthtab 0: none of the file's values is
-// used.
-std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab);
+// used. Sets *marker, when `marker` is not null, to whether the file held a
+// start marker line.
+enum class Marker : std::uint8_t { found, missing };
+std::uint8_t rdtab(Pieces &data, Dialogue &d, double *thtab, std::int16_t &nthtab,
+                   Marker *marker = nullptr);
 
 // The questions and reports on the loaded table of `n` values at `tab`,
-// ascending: the banner, the desired pitch, the direct-cut lines, the best
+// ascending: the banner (and markerline after it when `marker` says the
+// file had no start marker line), the desired pitch, the direct-cut lines, the best
 // pair, the pair and the nut data (the best pair offered as defaults), and
 // the travel report. Returns 0 after the travel report; 1 after the refusal
-// of a pair without an effective pitch, and at once, saying nothing more,
-// when an ask ends the run.
-int converse(const double *tab, std::int16_t n, Dialogue &d);
+// of a pair without an effective pitch or of a negative nut thickness, and
+// at once, saying nothing more, when an ask ends the run.
+int converse(const double *tab, std::int16_t n, Dialogue &d, Marker marker = Marker::found);
 
 // The whole run on the data file's pieces (`data` null when the file
-// cannot be opened): unopened, rdtab and the questions and reports in turn.
+// cannot be opened, `example` then the example file's place): unopened,
+// rdtab and the questions and reports in turn.
 // Returns the exit status of the first that ends the run, or 0 after the
 // travel report.
-int converse(Pieces *data, Dialogue &d);
+int converse(Pieces *data, Dialogue &d, const std::string &example);
 
 // A console in memory: the answers are given as lines, the output is kept
 // as text, and the alarm is silent. Its asks never end the run.

@@ -6,6 +6,7 @@
 #ifndef APP_CORE_H
 #define APP_CORE_H
 
+#include "app/answer.h"    // IWYU pragma: export
 #include "app/converse.h"  // IWYU pragma: export
 #include "app/dostext.h"   // IWYU pragma: export
 #include "app/lines.h"     // IWYU pragma: export

@@ -6,25 +6,29 @@
 #include <cstdint>
 #include <string>
 
+#include "app/answer.h"
 #include "app/load.h"
 #include "app/report.h"
 #include "app/search.h"
 
 namespace app {
 
-// A question of the dialogue: its label and its units.
+// A question of the dialogue: its label, its units and what it measures,
+// which says the units its answers may name.
 struct Question {
   const char *label;
   const char *units;
+  Measure measure;
 };
 
 // The questions, each label written here alone.
-inline constexpr Question ask_epitch{"Desired effective pitch of differential thread", "tpi"};
-inline constexpr Question ask_coarse{"Pitch of coarse thread", "tpi"};
-inline constexpr Question ask_fine{"Pitch of fine thread", "tpi"};
-inline constexpr Question ask_cnut{"Thickness of coarse (fixed) nut", "in"};
-inline constexpr Question ask_fnut{"Thickness of fine (movable) nut", "in"};
-inline constexpr Question ask_motion{"Desired motion of movable nut", "in"};
+inline constexpr Question ask_epitch{"Desired effective pitch of differential thread", "tpi",
+                                     Measure::turn};
+inline constexpr Question ask_coarse{"Pitch of coarse thread", "tpi", Measure::thread};
+inline constexpr Question ask_fine{"Pitch of fine thread", "tpi", Measure::thread};
+inline constexpr Question ask_cnut{"Thickness of coarse (fixed) nut", "in", Measure::length};
+inline constexpr Question ask_fnut{"Thickness of fine (movable) nut", "in", Measure::length};
+inline constexpr Question ask_motion{"Desired motion of movable nut", "in", Measure::length};
 
 // The questions in the order the dialogue asks them.
 inline constexpr const Question *questions[] = {&ask_epitch, &ask_coarse, &ask_fine,
@@ -58,12 +62,26 @@ std::string openline();
 // a socket in the file's place.
 std::string specialline();
 
+// Where the data file was looked for and the example file `example` is, a
+// line said after openline.
+std::string whereline(const std::string &example);
+
 // "FAILED TO READ DATA FILE: VARNOSKE.DAT (<reason>)" and a line end, the
 // reason strerror's text for the errno `err`.
 std::string failline(int err);
 
-// "Line 12 of VARNOSKE.DAT passed over: no number" and a line end.
+// "Line 12 of VARNOSKE.DAT passed over: no number" and a line end; with
+// ", write 1.25" after the reason where the line says how it is written.
 std::string passline(const Passover &p);
+
+// "â¦ and 523288 more lines passed over" and a line end (UTF-8): stands for
+// the `more` lines passed over after those listed, where a list is kept
+// short ("line" for one).
+std::string passmoreline(long more);
+
+// "No line of VARNOSKE.DAT holds STARTOFDATA: ..." and a blank line, said
+// after the banner of a file without a start marker line.
+std::string markerline();
 
 // "More than maximum (400) data items in data file" and a line end.
 std::string overflowline();
@@ -103,6 +121,9 @@ std::string travellines(const Travel &t);
 
 // The refusal of a pair without an effective pitch, after a blank line.
 std::string refusalline();
+
+// The refusal of a negative nut thickness, after a blank line.
+std::string nutline();
 
 }  // namespace app
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "app/pieces.h"
 #include "app/table.h"
@@ -19,10 +20,13 @@ enum class Load : std::uint8_t {
 };
 
 // A value line that gave no usable pitch: its line number in the file and
-// the reason, one of "no number", "a pitch of 0", "pitch out of range".
+// the reason, one of "no number", "a pitch of 0", "pitch out of range",
+// "decimal comma" (with the number as it is to be written, when that is
+// plain) and "unit lines are written in lower case" (a TPI or MM line).
 struct Passover {
   long line;
   const char *why;
+  std::string write = std::string();  // "1.25" for the line "1,25"
 };
 
 // Told of each value line that loadtab passes over, as it meets it.
@@ -36,8 +40,10 @@ using Passed = std::function<void(const Passover &)>;
 // Returns Load::overflow at once, with 400 values stored, when a further
 // value line is met; Load::failed when a read fails (in.error() holds its
 // errno), with the values before the failure stored; Load::read at the end
-// of the pieces or at an end marker line.
-Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed);
+// of the pieces or at an end marker line. Sets *started, when `started` is
+// not null, to whether a start marker line was met.
+Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed,
+             bool *started = nullptr);
 
 // Sorts the `n` values of `tab` ascending, equal values kept in their
 // order, as the console does once the table is loaded.

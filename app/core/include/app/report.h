@@ -50,14 +50,11 @@ struct Travel {
 // The travel report for the ordered pair `p` of effective pitch `epitch`,
 // nuts `cnut` and `fnut` thick and a motion `motion`. Each length forms the
 // turns anew in extended, unrounded, divides and adds in extended and
-// rounds once. No range check: NaN and infinities go where they lead.
+// rounds once. The turns keep the sign of the motion; the lengths and
+// distances take the size of the travel, so a negative motion only turns
+// the screw the other way. No range check: NaN and infinities go where they
+// lead.
 Travel travel(const Pair &p, double epitch, double cnut, double fnut, double motion);
-
-// Reads an answer as the console does: the number that strtod finds at the
-// start of `line` (after blanks and tabs; "inf", "nan" and hexadecimal
-// included) goes into `value` and true is returned; a line without one
-// leaves `value` alone and returns false, and the default is used.
-bool answer(const char *line, double &value);
 
 }  // namespace app
 

@@ -8,8 +8,12 @@ namespace app {
 
 // Sets up `s` for the run, in this order: video mode 3 (80 x 25 colour
 // text), background 2 (green), text colour 14 (yellow), the whole screen
-// cleared. Looks at no result; nothing is restored at exit.
+// cleared. Looks at no result.
 void scrinit(pc::Screen &s);
+
+// Gives `s` back at the end of the run, after its last line: the colours
+// reset, the text left on the screen.
+void scrdone(pc::Screen &s);
 
 }  // namespace app
 
