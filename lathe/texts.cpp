@@ -63,6 +63,19 @@ std::string heading(const Lathe &lathe, std::size_t count) {
   return lathe.name.empty() ? n : oneline(lathe.name, 60) + ": " + n;
 }
 
+// A train as a data line's remark: its tooth counts in the order A, B, C,
+// D joined by "-", as shop thread lists write them and the page's sheet
+// reads them, "80-60-40-50", after it the gearbox position it is used with,
+// "40-30 at chart 12".
+std::string remarktext(const Lathe &lathe, const Train &t) {
+  std::string text = std::to_string(t.teeth[0]);
+  for (int k = 1; k < t.gears; ++k) text += "-" + std::to_string(t.teeth[k]);
+  if (t.chart >= 0 && static_cast<std::size_t>(t.chart) < lathe.box.labels.size()) {
+    text += " at chart " + lathe.box.labels[static_cast<std::size_t>(t.chart)];
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string traintext(const Lathe &lathe, const Train &t) {
@@ -76,14 +89,13 @@ std::string traintext(const Lathe &lathe, const Train &t) {
 }
 
 bool istrain(std::string_view text) {
-  if (text.substr(0, 6) == "chart ") {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos || comma == 6 || text.substr(comma, 2) != ", ") {
-      return false;
-    }
-    text.remove_prefix(comma + 2);
+  const std::string_view chart = " at chart ";
+  const std::size_t at = text.find(chart);
+  if (at != std::string_view::npos) {
+    if (at + chart.size() == text.size()) return false;
+    text = text.substr(0, at);
   }
-  // A tooth count as traintext prints it: no sign, no leading zero.
+  // The tooth counts as remarktext prints them: no sign, no leading zero.
   const auto count = [](std::string_view n) {
     if (n.empty() || n.size() > 3 || n[0] == '0') return false;
     int teeth = 0;
@@ -93,19 +105,15 @@ bool istrain(std::string_view text) {
     }
     return teeth >= minteeth && teeth <= maxteeth;
   };
-  std::vector<std::string_view> words;
-  for (std::size_t from = 0;;) {
-    const std::size_t blank = text.find(' ', from);
-    words.push_back(text.substr(from, blank - from));
-    if (blank == std::string_view::npos) break;
-    from = blank + 1;
+  std::size_t counts = 0;
+  for (std::size_t from = 0;; ++counts) {
+    const std::size_t dash = text.find('-', from);
+    if (!count(text.substr(from, dash == std::string_view::npos ? dash : dash - from)))
+      return false;
+    if (dash == std::string_view::npos) break;
+    from = dash + 1;
   }
-  const std::string_view letters = words.size() == 4 ? "AD" : words.size() == 8 ? "ABCD" : "";
-  if (letters.empty()) return false;
-  for (std::size_t k = 0; k < letters.size(); ++k) {
-    if (words[2 * k] != letters.substr(k, 1) || !count(words[2 * k + 1])) return false;
-  }
-  return true;
+  return counts == 1 || counts == 3;
 }
 
 std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {
@@ -128,7 +136,7 @@ std::string datatext(const Lathe &lathe, const std::vector<Thread> &list) {
   std::string text = oneline("Threads of " + name + ", cut by its change gears", maxline) + "\n";
   text += "STARTOFDATA\ntpi\n";
   for (const Thread &t : list) {
-    text += oneline(datavalue(t.value) + " ; " + traintext(lathe, t.train), maxline) + "\n";
+    text += oneline(datavalue(t.value) + " ; " + remarktext(lathe, t.train), maxline) + "\n";
   }
   return text + "ENDOFDATA\n";
 }

@@ -178,8 +178,9 @@ TEST(LatheFile, ExampleDataLoadsInTheConsole) {
   }
 }
 
-// Every train that the lathe's texts write reads as one, with or without
-// a gearbox's chart position, and remarks of any other kind do not.
+// Every remark of a data file written from a lathe reads as a train,
+// with or without a gearbox's chart position, and remarks of any other
+// kind do not.
 TEST(LatheFile, TrainsTellTheirRemarks) {
   std::vector<lathe::Listing> lathes;
   for (const char *name : {"mini-lathe", "lathe-8tpi", "metric-lathe"}) {
@@ -188,35 +189,45 @@ TEST(LatheFile, TrainsTellTheirRemarks) {
   }
   lathes.push_back(lathe::listing(
       "gears = [127, 100, 20]\n[gearbox]\npitches = [1.25, 2]\ninput = [127, 100]\n"));
+  int remarks = 0;
   for (const lathe::Listing &l : lathes) {
     ASSERT_TRUE(l.ok);
-    for (const lathe::Thread &t : l.threads) {
-      EXPECT_TRUE(lathe::istrain(lathe::traintext(l.lathe, t.train)))
-          << lathe::traintext(l.lathe, t.train);
+    ASSERT_FALSE(l.data.empty());
+    const std::string values = l.data.substr(l.data.find("\ntpi\n") + 5);
+    std::size_t from = 0;
+    for (std::size_t end; (end = values.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string line = values.substr(from, end - from);
+      if (line == "ENDOFDATA") break;
+      const std::size_t mark = line.find(" ; ");
+      ASSERT_NE(mark, std::string::npos) << line;
+      EXPECT_TRUE(lathe::istrain(line.substr(mark + 3))) << line;
+      ++remarks;
     }
   }
-  EXPECT_TRUE(lathe::istrain("chart 1.25 mm, A 127 D 100"));
-  EXPECT_TRUE(lathe::istrain("A 8 B 400 C 99 D 10"));
+  EXPECT_GT(remarks, 900);
+  EXPECT_TRUE(lathe::istrain("127-100 at chart 1.25 mm"));
+  EXPECT_TRUE(lathe::istrain("8-400-99-10"));
   for (const char *other : {"",
                             "coarsest on the chart",
-                            "A 40",
-                            "A 40 D",
-                            "A 40 B 50 D 60",
-                            "A 40 D 40 ",
-                            " A 40 D 40",
-                            "A 40  D 40",
-                            "a 40 d 40",
-                            "A 040 D 40",
-                            "A +40 D 40",
-                            "A 7 D 40",
-                            "A 401 D 40",
-                            "A 4000 D 40",
-                            "D 40 A 40",
-                            "A 40 B 50 C 60 D 70 E 80",
-                            "chart , A 40 D 40",
-                            "chart 12 A 40 D 40",
-                            "chart 1,2, A 40 D 40",
-                            "chart 12, "}) {
+                            "40",
+                            "40-",
+                            "-40-40",
+                            "40-50-60",
+                            "40-50-60-70-80",
+                            "40--40",
+                            "40-40 ",
+                            " 40-40",
+                            "40 - 40",
+                            "040-40",
+                            "+40-40",
+                            "7-40",
+                            "401-40",
+                            "4000-40",
+                            "40/40",
+                            "40-40 at chart ",
+                            "40-40 at chart",
+                            "A 40 D 40",
+                            "1/2 in coarse"}) {
     EXPECT_FALSE(lathe::istrain(other)) << '"' << other << '"';
   }
 }
@@ -250,7 +261,7 @@ TEST(LatheFile, NameKeptToOneLine) {
       {{127, 15}, 127.0 / 15.0, 3.0, lathe::Train{2, {90, 127, 0, 0}, -1}, 1}};
   const std::string text = lathe::datatext(l, one);
   EXPECT_EQ(text.substr(text.find('\n') + 1),
-            "STARTOFDATA\ntpi\n8.466666666666667 ; A 90 D 127\nENDOFDATA\n");
+            "STARTOFDATA\ntpi\n8.466666666666667 ; 90-127\nENDOFDATA\n");
   EXPECT_EQ(text.find('\n'), 79u);
 }
 

@@ -261,6 +261,11 @@ TEST(LatheThreads, GearboxPositions) {
   const std::vector<std::string> want = {"4/1 chart 8, A 40 D 20 1", "8/1 chart 16, A 40 D 20 1",
                                          "16/1 chart 8, A 20 D 40 1", "32/1 chart 16, A 20 D 40 1"};
   EXPECT_EQ(got, want);
+  // A data line names the train by its tooth counts, then the position.
+  EXPECT_EQ(lathe::datatext(box, lathe::threads(box)),
+            "Threads of a lathe, cut by its change gears\nSTARTOFDATA\ntpi\n"
+            "4 ; 40-20 at chart 8\n8 ; 40-20 at chart 16\n16 ; 20-40 at chart 8\n"
+            "32 ; 20-40 at chart 16\nENDOFDATA\n");
   const lathe::Lathe metric =
       read("gears = [127, 100]\nstages = 1\n[gearbox]\npitches = [1.25]\ninput = [127, 100]\n");
   const std::vector<lathe::Thread> m = lathe::threads(metric);

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/core.h"
+#include "json.h"
 #include "lathe/lathe.h"
+#include "loaded.h"
 
 // Tells the page's script how far a load has read, when it listens: a
 // large table loads off the page's own thread and shows its progress.
@@ -23,6 +25,8 @@ EM_JS(void, dt_progress, (double done, double total), {
 });
 
 namespace {
+
+using web::Json;
 
 // The lines passed over that a load's result lists; the rest are counted.
 // A file of nothing but such lines is millions of them, which the page
@@ -68,84 +72,6 @@ Session session;
 
 // The name the page gives its lathe file in a fault's line.
 constexpr const char *lathename = "lathe.toml";
-
-// A JSON text built piece by piece; strings are escaped, numbers that JSON
-// cannot hold (infinities, NaN) are written as null.
-class Json {
- public:
-  Json &key(const char *name) {
-    comma();
-    quote(name);
-    out_ += ':';
-    fresh_ = true;
-    return *this;
-  }
-  Json &str(const std::string &text) {
-    comma();
-    quote(text);
-    return *this;
-  }
-  Json &num(double v) {
-    comma();
-    if (std::isfinite(v)) {
-      char text[32];
-      (void)std::snprintf(text, sizeof text, "%.17g", v);
-      out_ += text;
-    } else {
-      out_ += "null";
-    }
-    return *this;
-  }
-  Json &boolean(bool v) {
-    comma();
-    out_ += v ? "true" : "false";
-    return *this;
-  }
-  Json &null() {
-    comma();
-    out_ += "null";
-    return *this;
-  }
-  Json &open(char bracket) {
-    comma();
-    out_ += bracket;
-    fresh_ = true;
-    return *this;
-  }
-  Json &close(char bracket) {
-    out_ += bracket;
-    fresh_ = false;
-    return *this;
-  }
-  const std::string &text() const { return out_; }
-
- private:
-  // Separates a value from the one before it in the same object or array.
-  void comma() {
-    if (!fresh_) out_ += ',';
-    fresh_ = false;
-  }
-  void quote(const std::string &text) {
-    out_ += '"';
-    for (const char c : text) {
-      const auto u = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
-        out_ += '\\';
-        out_ += c;
-      } else if (u < 0x20) {
-        char esc[8];
-        (void)std::snprintf(esc, sizeof esc, "\\u%04x", u);
-        out_ += esc;
-      } else {
-        out_ += c;
-      }
-    }
-    out_ += '"';
-  }
-
-  std::string out_;
-  bool fresh_ = true;
-};
 
 // The rest of a value line after its number and the blanks, tabs or
 // semicolons that end the number.
@@ -245,6 +171,15 @@ const Asked asked[] = {
 };
 
 }  // namespace
+
+namespace web {
+
+const double *loadedtab(std::int16_t &n) {
+  n = session.n;
+  return session.tab;
+}
+
+}  // namespace web
 
 extern "C" {
 
@@ -354,7 +289,8 @@ EMSCRIPTEN_KEEPALIVE void dt_settable(const double *tab, int n, int overflow) {
 // thickness). Each field's entry holds its note. The best pair and each
 // ranked row also give the table's positions of their coarse and fine
 // threads (null for no pair). `pick` >= 0 makes that row of the ranked
-// list the pair offered as the defaults instead of the best.
+// list the pair offered as the defaults instead of the best; `match` is
+// the row whose pair the report is for (the picked one first), -1 for none.
 EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, int pick,
                                             const char *coarse_text, const char *fine_text,
                                             const char *cnut_text, const char *fnut_text,
@@ -400,6 +336,18 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
   field(j, "motion", app::ask_motion, motion_text, app::default_motion, motion);
 
   const app::Pair pair = app::ordered(coarse, fine);
+  // The row of the ranked list that is the report's pair; -1 when the
+  // fields hold a pair of the user's own.
+  const auto same = [&pair](const app::Pair &p) {
+    return p.coarse == pair.coarse && p.fine == pair.fine;
+  };
+  double match =
+      picked && same(app::pairof(session.tab, ranked[static_cast<std::size_t>(pick)])) ? pick : -1;
+  for (std::size_t k = 0; k < ranked.size() && match < 0; ++k) {
+    const app::Pair p = app::pairof(session.tab, ranked[k]);
+    if (same(p)) match = static_cast<double>(k);
+  }
+  j.key("match").num(match);
   double e = 0;
   j.key("report");
   if (!app::effective(pair, e)) {

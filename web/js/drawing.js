@@ -37,8 +37,9 @@ function note(why) {
 }
 
 // The drawing's nodes for a report (dt_compute's `report`): the SVG, a
-// note when the values cannot be drawn, nothing without a report.
-export function drawing(r) {
+// note when the values cannot be drawn, nothing without a report. `ids`
+// starts the ids of its parts, which a second drawing on the page needs.
+export function drawing(r, ids = '') {
   const need = ['cnut', 'fnut', 'clen', 'flen', 'maxdist', 'mindist', 'coarse', 'fine'];
   if (!r.present) return [];
   if (!need.every((k) => Number.isFinite(r[k])) || r.cnut < 0 || r.fnut < 0 ||
@@ -65,7 +66,7 @@ export function drawing(r) {
   const dim = (x1, x2, y, text, below) => {
     const mid = (x1 + x2) / 2;
     return [
-      el('line', { x1, y1: y, x2, y2: y, stroke: ink, 'marker-start': 'url(#arrow)', 'marker-end': 'url(#arrow)' }),
+      el('line', { x1, y1: y, x2, y2: y, stroke: ink, 'marker-start': `url(#${ids}arrow)`, 'marker-end': `url(#${ids}arrow)` }),
       el('line', { x1, y1: y - 6, x2: x1, y2: y + 6, stroke: ink }),
       el('line', { x1: x2, y1: y - 6, x2, y2: y + 6, stroke: ink }),
       el('text', { x: Math.min(Math.max(mid, 80), W - 80), y: below ? y + 15 : y - 5, 'text-anchor': 'middle' }, text),
@@ -77,8 +78,8 @@ export function drawing(r) {
     const a = x(row.shift), b = x(row.shift + r.clen), c = x(row.shift + r.clen + r.flen);
     g.append(
       el('text', { x: margin, y: row.y - 40, 'font-weight': 'bold' }, row.title),
-      el('rect', { x: a, y: top, width: b - a, height: screwH, fill: 'url(#coarse-thread)', stroke: ink }),
-      el('rect', { x: b, y: top + 2, width: c - b, height: screwH - 4, fill: 'url(#fine-thread)', stroke: ink }),
+      el('rect', { x: a, y: top, width: b - a, height: screwH, fill: `url(#${ids}coarse-thread)`, stroke: ink }),
+      el('rect', { x: b, y: top + 2, width: c - b, height: screwH - 4, fill: `url(#${ids}fine-thread)`, stroke: ink }),
       el('rect', { x: x(0), y: row.y - nutH / 2, width: Math.max(1, r.cnut * s), height: nutH, fill: '#5d6b62', opacity: 0.85 },
         el('title', {}, 'fixed nut')),
       el('rect', { x: x(row.nut), y: row.y - nutH / 2, width: Math.max(1, r.fnut * s), height: nutH, fill: '#d08a1c', opacity: 0.85 },
@@ -94,14 +95,14 @@ export function drawing(r) {
         ...dim(b, c, row.y - nutH / 2 - 6, `fine ${r.flen_text} in`));
     }
   }
-  const svg = el('svg', { viewBox: `0 0 ${W} 250`, role: 'img', 'aria-labelledby': 'drawing-title' },
-    el('title', { id: 'drawing-title' },
+  const svg = el('svg', { viewBox: `0 0 ${W} 250`, role: 'img', 'aria-labelledby': `${ids}drawing-title` },
+    el('title', { id: `${ids}drawing-title` },
       `Differential screw: coarse thread ${r.clen_text} in, fine thread ${r.flen_text} in, ` +
       `nut distance from ${r.maxdist_text} to ${r.mindist_text} in`),
     el('defs', {},
-      hatch('coarse-thread', r.coarse, 1),
-      hatch('fine-thread', r.fine, 0.7),
-      el('marker', { id: 'arrow', viewBox: '0 0 10 10', refX: 10, refY: 5, markerWidth: 7, markerHeight: 7, orient: 'auto-start-reverse' },
+      hatch(`${ids}coarse-thread`, r.coarse, 1),
+      hatch(`${ids}fine-thread`, r.fine, 0.7),
+      el('marker', { id: `${ids}arrow`, viewBox: '0 0 10 10', refX: 10, refY: 5, markerWidth: 7, markerHeight: 7, orient: 'auto-start-reverse' },
         el('path', { d: 'M0 0 L10 5 L0 10 z', fill: ink }))),
     g);
   return misplaced ? [note('lengths too far apart in size to draw to scale')] : [svg];

@@ -9,10 +9,15 @@ import * as table from './table.js';
 import * as trains from './trains.js';
 import { drawing } from './drawing.js';
 import { rowcount, showCompute, showLoad } from './results.js';
+import * as gutter from './gutter.js';
+import * as job from './job.js';
+import * as ranked from './ranked.js';
+import * as sheet from './sheet.js';
 
 const $ = (id) => document.getElementById(id);
 let ids = [];         // the answer fields, in the dialogue's order
 let pick = -1;        // the ranked row chosen as the pair; -1 for the best
+let keptPick = -1;    // the row chosen in the kept job, until its table shows
 let overflow = false; // the table holds more than the console takes
 const timing = { updates: [], first: null };
 
@@ -20,7 +25,13 @@ function loadTable(bytes) {
   loader.load(bytes, (r) => {
     overflow = showLoad(r);
     trains.loaded(r);
-    pick = -1;
+    gutter.refresh();
+    // The trains and the passed-over lines' places of a table that loads
+    // on the page's thread; a larger one is no lathe's list to be edited.
+    gutter.links(bridge.sheetLoad(bytes.length <= loader.inPage ? bytes : new Uint8Array(0)).passed, r);
+    pick = keptPick; // -1 but for the first table of a kept job
+    keptPick = -1;
+    if (overflow) sheet.show(null);
     update();
     window.diffthread.loads += 1;
   });
@@ -39,6 +50,9 @@ function update() {
   showCompute(r, ids);
   trains.show(r);
   $('drawing').replaceChildren(...drawing(r.report));
+  ranked.follow(r);
+  sheet.show(r);
+  job.keep(ids, pick);
 
   timing.updates.push(performance.now() - start);
   if (timing.updates.length > 200) timing.updates.shift();
@@ -62,14 +76,24 @@ function init() {
     $('rowcount').value = String(rowcount(rowcount($('rowcount').value) + 10));
     update();
   });
-  $('rows').addEventListener('change', (event) => {
-    if (event.target.name !== 'pair') return;
-    pick = Number(event.target.value);
+  // A chosen row becomes the pair: the pitch fields give way to it.
+  const choose = (k) => {
+    pick = k;
     $('coarse').value = '';
     $('fine').value = '';
     update();
     const radio = $(`pair-${pick}`);
     if (radio) radio.focus();
+  };
+  $('rows').addEventListener('change', (event) => {
+    if (event.target.name === 'pair') choose(Number(event.target.value));
+  });
+  ranked.keys(choose);
+  sheet.start(questions, update);
+  $('new-job').addEventListener('click', () => {
+    job.clear(ids);
+    pick = -1;
+    update();
   });
   $('rows').addEventListener('click', (event) => {
     const tr = event.target.closest('tr');
@@ -80,7 +104,9 @@ function init() {
       radio.dispatchEvent(new Event('change', { bubbles: true }));
     }
   });
+  gutter.start();
   loader.start();
+  keptPick = job.restore(ids);
   table.start(loadTable);
   lathe.start();
 }

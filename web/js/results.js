@@ -97,6 +97,6 @@ export function showCompute(r, ids) {
   for (const id of ids) showField(id, r[id]);
   $('direct').textContent = r.direct.replace(/\n$/, '');
   $('best').textContent = trimmed(r.best);
-  $('rows').replaceChildren(...r.rows.map((row, k) => pairRow(row, k, k === r.pick)));
+  $('rows').replaceChildren(...r.rows.map((row, k) => pairRow(row, k, k === r.match)));
   $('report').textContent = trimmed(r.report.lines);
 }

@@ -117,7 +117,10 @@ export function start(onchange) {
   });
   $('open').addEventListener('change', (event) => openFile(event.target.files[0]));
   $('save').addEventListener('click', saveTable);
-  $('reset').addEventListener('click', () => setTable(exampleBytes(), true));
+  $('reset').addEventListener('click', () => {
+    $('open').value = ''; // the picker no longer names the file it opened
+    setTable(exampleBytes(), true);
+  });
   // A file dropped anywhere on the page is opened as the table (and the
   // browser does not leave the page for it).
   document.addEventListener('dragover', (event) => {

@@ -10,15 +10,10 @@ export function loaded(r) {
   trains = r.overflow === null && r.trains ? r.values.map((v) => v[2]) : null;
 }
 
-// A train that wraps, where the ranked list is narrow, only after a chart
-// position and between the stud's two gears (B and C), the gears it sets up
-// together.
-const wrapped = (text) => text.replace(/ /g, '\u00a0').replace(/,\u00a0/, ', ').replace(/\u00a0C\u00a0/, ' C\u00a0');
-
 function gears(text) {
   const small = document.createElement('small');
   small.className = 'train';
-  small.textContent = wrapped(text);
+  small.textContent = text;
   return [document.createElement('br'), small];
 }
 

@@ -184,20 +184,28 @@ test('a fault is the lathe program\'s message, marked at its line and reached by
   await page.close();
 });
 
+// A train as diffgears --pitch writes it ("A 80 B 60 C 40 D 50", after
+// "chart 12, " with a gearbox) as the data file's remark names it
+// ("80-60-40-50", "... at chart 12").
+function asRemark(train) {
+  const m = /^(?:chart (.+), )?(.*)$/.exec(train);
+  return m[2].split(' ').filter((w, k) => k % 2).join('-') + (m[1] ? ` at chart ${m[1]}` : '');
+}
+
 // The pairs of diffgears --pitch 100: each as coarse and fine tpi and train.
 function pitchPairs(text) {
   const out = gears(text, '--pitch', '100', '--count', '10').out;
   const thread = (kind) => [...out.matchAll(new RegExp(`^ +${kind} +(\\S+) tpi = +\\S+ mm/thrd  (.+)$`, 'gm'))];
   const coarse = thread('coarse');
   const fine = thread('fine');
-  return coarse.map((c, k) => ({ coarse: c[1], coarseTrain: c[2], fine: fine[k][1], fineTrain: fine[k][2] }));
+  return coarse.map((c, k) => ({ coarse: c[1], coarseTrain: asRemark(c[2]), fine: fine[k][1], fineTrain: asRemark(fine[k][2]) }));
 }
 
 // The trains the page shows with the best pair and the ranked rows.
 function shownTrains(page) {
   return page.evaluate(() => {
     const $ = (id) => document.getElementById(id);
-    const cell = (td) => ({ tpi: td.firstChild.textContent, train: td.querySelector('small.train')?.textContent.replace(/\u00a0/g, ' ') ?? null });
+    const cell = (td) => ({ tpi: td.firstChild.textContent, train: td.querySelector('small.train')?.textContent ?? null });
     return {
       best: $('best-trains').hidden ? null : { coarse: $('best-coarse-train').textContent, fine: $('best-fine-train').textContent },
       rows: [...$('rows').rows].map((tr) => {

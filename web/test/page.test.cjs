@@ -171,6 +171,7 @@ async function shown(page) {
       report: $('results').hidden ? '' : $('report').textContent,
       firstRow: rows[0] || '',
       checked: document.querySelector('#rows input:checked')?.value ?? null,
+      checkedRow: document.querySelector('#rows input:checked')?.closest('tr').innerText ?? '',
       marker: $('marker').hidden ? '' : $('marker').textContent,
       // Each field's note, and whether the field is marked as holding no
       // number that the console reads.
@@ -264,12 +265,22 @@ test('the page shows the console lines of every end-to-end run', { skip: !casesD
     assert.equal(got.direct, want.direct, `${c.name}: direct cut`);
     assert.equal(got.best, want.best, `${c.name}: best pair`);
     assert.equal(got.report, want.report, `${c.name}: travel report`);
-    // The ranked list starts with the best pair, chosen.
+    // The ranked list starts with the best pair, chosen unless the answers
+    // name a pair of their own: then the row of that pair is, or none.
     const pair = /Coarse thread = (\S+) tpi = (\S+) mm\/thrd\nFine thread = (\S+) tpi = (\S+) mm/.exec(want.best);
     if (pair) {
-      assert.equal(got.firstRow.replace(/\s+/g, ' ').trim().split(' ').slice(1, 5).join(' '),
+      const cells = (row) => row.replace(/\s+/g, ' ').trim().split(' ');
+      assert.equal(cells(got.firstRow).slice(1, 5).join(' '),
         `${pair[1]} ${pair[2]} ${pair[3]} ${pair[4]}`, `${c.name}: first row`);
-      assert.equal(got.checked, '0', c.name);
+      const typed = answerLines(c.answers).slice(1, 3).map((l) => Buffer.from(l, 'base64').toString('latin1'))
+        .filter((t) => /^[ \t]*[-+]?(\d|\.\d|inf|nan)/i.test(t));
+      if (typed.length === 0) {
+        assert.equal(got.checked, '0', c.name);
+      } else if (got.checked !== null) {
+        // The chosen row's effective pitch is the report's (its first line).
+        const effective = /= (\S+) tpi$/m.exec(want.report);
+        if (effective) assert.equal(cells(got.checkedRow)[5], effective[1], `${c.name}: the chosen row is the report's pair`);
+      }
     } else {
       assert.equal(got.firstRow, '', `${c.name}: no rows without a pair`);
     }
@@ -536,7 +547,7 @@ test('the keyboard reaches every input in order', async () => {
 test('prints on one sheet', async () => {
   const page = await open();
   await page.emulateMediaType('print');
-  assert.equal(await page.$eval('#editor', (e) => getComputedStyle(e).display), 'none');
+  assert.equal(await page.$eval('#editor', (e) => e.checkVisibility()), false);
   const pdf = Buffer.from(await page.pdf({ format: 'A4', printBackground: false }));
   const pages = (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) || []).length;
   assert.equal(pages, 1, `${pages} pages`);
