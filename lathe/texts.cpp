@@ -108,8 +108,9 @@ bool istrain(std::string_view text) {
   std::size_t counts = 0;
   for (std::size_t from = 0;; ++counts) {
     const std::size_t dash = text.find('-', from);
-    if (!count(text.substr(from, dash == std::string_view::npos ? dash : dash - from)))
+    if (!count(text.substr(from, dash == std::string_view::npos ? dash : dash - from))) {
       return false;
+    }
     if (dash == std::string_view::npos) break;
     from = dash + 1;
   }
