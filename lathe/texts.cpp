@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core.h"
@@ -85,6 +86,35 @@ std::string traintext(const Lathe &lathe, const Train &t) {
   if (t.gears == 2) return text + format("A %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]});
   return text + format("A %u B %u C %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]},
                        unsigned{t.teeth[2]}, unsigned{t.teeth[3]});
+}
+
+bool istrain(std::string_view text) {
+  const std::string_view chart = " at chart ";
+  const std::size_t at = text.find(chart);
+  if (at != std::string_view::npos) {
+    if (at + chart.size() == text.size()) return false;
+    text = text.substr(0, at);
+  }
+  // The tooth counts as remarktext prints them: no sign, no leading zero.
+  const auto count = [](std::string_view n) {
+    if (n.empty() || n.size() > 3 || n[0] == '0') return false;
+    int teeth = 0;
+    for (const char c : n) {
+      if (c < '0' || c > '9') return false;
+      teeth = teeth * 10 + (c - '0');
+    }
+    return teeth >= minteeth && teeth <= maxteeth;
+  };
+  std::size_t counts = 0;
+  for (std::size_t from = 0;; ++counts) {
+    const std::size_t dash = text.find('-', from);
+    if (!count(text.substr(from, dash == std::string_view::npos ? dash : dash - from))) {
+      return false;
+    }
+    if (dash == std::string_view::npos) break;
+    from = dash + 1;
+  }
+  return counts == 1 || counts == 3;
 }
 
 std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {

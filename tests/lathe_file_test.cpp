@@ -192,6 +192,60 @@ TEST(LatheFile, ExampleDataLoadsInTheConsole) {
   }
 }
 
+// Every remark of a data file written from a lathe reads as a train,
+// with or without a gearbox's chart position, and remarks of any other
+// kind do not.
+TEST(LatheFile, TrainsTellTheirRemarks) {
+  std::vector<lathe::Listing> lathes;
+  for (const char *name : {"mini-lathe", "lathe-8tpi", "metric-lathe"}) {
+    lathes.push_back(lathe::listing(testing_support::read_file(
+        testing_support::source_file(std::string("examples/") + name + ".toml"))));
+  }
+  lathes.push_back(lathe::listing(
+      "gears = [127, 100, 20]\n[gearbox]\npitches = [1.25, 2]\ninput = [127, 100]\n"));
+  int remarks = 0;
+  for (const lathe::Listing &l : lathes) {
+    ASSERT_TRUE(l.ok);
+    ASSERT_FALSE(l.data.empty());
+    const std::string values = l.data.substr(l.data.find("\ntpi\n") + 5);
+    std::size_t from = 0;
+    for (std::size_t end; (end = values.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string line = values.substr(from, end - from);
+      if (line == "ENDOFDATA") break;
+      const std::size_t mark = line.find(" ; ");
+      ASSERT_NE(mark, std::string::npos) << line;
+      EXPECT_TRUE(lathe::istrain(line.substr(mark + 3))) << line;
+      ++remarks;
+    }
+  }
+  EXPECT_GT(remarks, 900);
+  EXPECT_TRUE(lathe::istrain("127-100 at chart 1.25 mm"));
+  EXPECT_TRUE(lathe::istrain("8-400-99-10"));
+  for (const char *other : {"",
+                            "coarsest on the chart",
+                            "40",
+                            "40-",
+                            "-40-40",
+                            "40-50-60",
+                            "40-50-60-70-80",
+                            "40--40",
+                            "40-40 ",
+                            " 40-40",
+                            "40 - 40",
+                            "040-40",
+                            "+40-40",
+                            "7-40",
+                            "401-40",
+                            "4000-40",
+                            "40/40",
+                            "40-40 at chart ",
+                            "40-40 at chart",
+                            "A 40 D 40",
+                            "1/2 in coarse"}) {
+    EXPECT_FALSE(lathe::istrain(other)) << '"' << other << '"';
+  }
+}
+
 // More than 400 threads make no data file, and the refusal says how to
 // narrow them; exactly 400 still do.
 TEST(LatheFile, DataRefusedBeyond400) {

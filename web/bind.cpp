@@ -4,14 +4,18 @@
 // Results travel as JSON texts that stay valid until the next call.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core.h"
 #include "json.h"
+#include "lathe/lathe.h"
 #include "loaded.h"
 
 // Tells the page's script how far a load has read, when it listens: a
@@ -58,10 +62,72 @@ struct Session {
   double tab[app::maxtab];
   std::int16_t n = 0;
   bool overflow = false;
-  std::string json;  // the last result handed to the page
+  std::vector<std::string> remarks;    // each value's, in the table's order
+  lathe::Lathe lathe;                  // the lathe file listed last
+  std::vector<lathe::Thread> threads;  // and its threads
+  std::string json;                    // the last result handed to the page
 };
 
 Session session;
+
+// The name the page gives its lathe file in a fault's line.
+constexpr const char *lathename = "lathe.toml";
+
+// The rest of a value line after its number and the blanks, tabs or
+// semicolons that end the number.
+std::string remarkof(std::string_view piece) {
+  const auto skip = [&piece](bool blanks) {
+    std::size_t k = 0;
+    while (k < piece.size() && (piece[k] == ' ' || piece[k] == '\t' || piece[k] == ';') == blanks)
+      ++k;
+    piece.remove_prefix(k);
+  };
+  skip(true);
+  skip(false);
+  skip(true);
+  while (!piece.empty() && static_cast<unsigned char>(piece.back()) <= ' ') piece.remove_suffix(1);
+  return std::string(piece);
+}
+
+// The pieces of a data file, handed on to loadtab, with the remark of each
+// value it stores. loadtab counts its values in `n` as it stores them, so
+// a piece after which the count grew was the line of the latest value.
+class RemarkPieces final : public app::Pieces {
+ public:
+  RemarkPieces(app::Pieces &in, const std::int16_t &n) : in_(in), n_(n) {}
+  std::size_t next(char *buf, std::size_t size) override {
+    settle();
+    const std::size_t got = in_.next(buf, size);
+    piece_.assign(buf, got);
+    return got;
+  }
+  int error() const override { return in_.error(); }
+  // The remarks of the values stored, in file order.
+  std::vector<std::string> &remarks() {
+    settle();
+    return remarks_;
+  }
+
+ private:
+  void settle() {
+    if (n_ > 0 && static_cast<std::size_t>(n_) > remarks_.size()) {
+      remarks_.resize(static_cast<std::size_t>(n_));
+      remarks_.back() = remarkof(piece_);
+    }
+  }
+
+  app::Pieces &in_;
+  const std::int16_t &n_;
+  std::string piece_;
+  std::vector<std::string> remarks_;
+};
+
+// The position in the table of a match's coarse thread and of its fine
+// one, as pairof orders them.
+void positions(Json &j, const app::Match &m) {
+  const bool swapped = session.tab[m.i] > session.tab[m.j];
+  j.open('[').num(swapped ? m.j : m.i).num(swapped ? m.i : m.j).close(']');
+}
 
 // "%.3lf" of a value, as the console's report lines print numbers.
 std::string fixed3(double v) {
@@ -132,13 +198,16 @@ EMSCRIPTEN_KEEPALIVE const char *dt_questions() {
 
 // Loads the table from the `size` bytes at `text`. Returns the JSON of what
 // the page shows about it: the count line, the echo of the last value, the
-// values ascending (tpi and mm per thread as the console prints them), the
+// values ascending (tpi and mm per thread as the console prints them, and
+// the line's remark when every remark is a lathe's train, "" otherwise:
+// remarks of other kinds need not even be UTF-8), whether they are, the
 // lines passed over (the first passlimit of them, then one line for the
 // rest) and their number, the line that says the start marker is missing
 // (empty when there is one) and the overflow message (null when the table
 // fits).
 EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
-  CountedPieces pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+  CountedPieces bytes(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+  RemarkPieces pieces(bytes, session.n);
   std::vector<app::Passover> passed;
   long more = 0;
   bool started = false;
@@ -153,13 +222,26 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
                          },
                          &started) == app::Load::overflow;
   const std::string last = session.n > 0 ? app::lastline(session.tab[session.n - 1]) : "";
+  // The remarks go where sorttab's stable sort takes their values.
+  const auto n = static_cast<std::size_t>(session.n);
+  std::vector<std::string> &remarks = pieces.remarks();
+  remarks.resize(n);
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [](std::size_t a, std::size_t b) { return session.tab[a] < session.tab[b]; });
+  session.remarks.clear();
+  for (const std::size_t k : order) session.remarks.push_back(std::move(remarks[k]));
   app::sorttab(session.tab, session.n);
+  const bool trains = n > 0 && std::all_of(session.remarks.begin(), session.remarks.end(),
+                                           [](const std::string &r) { return lathe::istrain(r); });
 
   Json j;
   j.open('{');
   j.key("n").num(session.n);
   j.key("count").str(app::banner(session.n));
   j.key("last").str(last);
+  j.key("trains").boolean(trains);
   j.key("passed").open('[');
   for (const app::Passover &p : passed) j.str(app::passline(p));
   if (more > 0) j.str(app::passmoreline(more));
@@ -175,7 +257,8 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   j.key("values").open('[');
   for (std::int16_t k = 0; k < session.n; ++k) {
     const double v = session.tab[k];
-    j.open('[').str(fixed3(v)).str(fixed3(app::mmconv(v))).close(']');
+    j.open('[').str(fixed3(v)).str(fixed3(app::mmconv(v)));
+    j.str(trains ? session.remarks[static_cast<std::size_t>(k)] : "").close(']');
   }
   j.close(']');
   j.close('}');
@@ -203,10 +286,11 @@ EMSCRIPTEN_KEEPALIVE void dt_settable(const double *tab, int n, int overflow) {
 // lines and the best pair for the desired pitch, the `count` best pairs,
 // and the travel report for the pair ("present" false, and the refusal as
 // its lines, for a pair without an effective pitch or a nut of negative
-// thickness). Each field's entry holds its note. `pick` >= 0 makes that row
-// of the ranked list the pair offered as the defaults instead of the best;
-// `match` is the row whose pair the report is for (the picked one first),
-// -1 for none.
+// thickness). Each field's entry holds its note. The best pair and each
+// ranked row also give the table's positions of their coarse and fine
+// threads (null for no pair). `pick` >= 0 makes that row of the ranked
+// list the pair offered as the defaults instead of the best; `match` is
+// the row whose pair the report is for (the picked one first), -1 for none.
 EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, int pick,
                                             const char *coarse_text, const char *fine_text,
                                             const char *cnut_text, const char *fnut_text,
@@ -219,6 +303,12 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
 
   const app::Match best = app::bestpair(session.tab, session.n, epitch);
   j.key("best").str(app::bestlines(session.tab, best, epitch));
+  j.key("bestpair");
+  if (best.i >= 0) {
+    positions(j, best);
+  } else {
+    j.null();
+  }
   const std::vector<app::Match> ranked = app::bestpairs(
       session.tab, session.n, epitch, count > 0 ? static_cast<std::size_t>(count) : 0);
   j.key("rows").open('[');
@@ -229,6 +319,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
     j.str(fixed3(p.coarse)).str(fixed3(app::mmconv(p.coarse)));
     j.str(fixed3(p.fine)).str(fixed3(app::mmconv(p.fine)));
     j.str(fixed3(e)).str(fixed3(m.err)).str(fixed3(m.err / std::fabs(epitch) * 100.0));
+    positions(j, m);
     j.close(']');
   }
   j.close(']');
@@ -278,6 +369,56 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
     j.close('}');
   }
   j.close('}');
+  session.json = j.text();
+  return session.json.c_str();
+}
+
+// Lists the threads of the lathe file in the `size` bytes at `text`.
+// Returns the JSON of what the page shows of it: its fault ("problem", the
+// line the lathe's program writes for it, and the file's "line", 0 for a
+// fault without one), or its threads: their number, their list, whether a
+// data file holds them ("usable") and, when none does, the line that says
+// so. The threads stay for dt_lathedata.
+EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
+  lathe::Problem problem{0, "", ""};
+  session.lathe = lathe::Lathe{};
+  session.threads.clear();
+  const bool ok =
+      lathe::readlathe(std::string_view(text, size > 0 ? static_cast<std::size_t>(size) : 0),
+                       session.lathe, problem);
+  if (ok) session.threads = lathe::threads(session.lathe);
+  const std::size_t count = session.threads.size();
+  Json j;
+  j.open('{');
+  j.key("ok").boolean(ok);
+  j.key("problem");
+  if (ok) {
+    j.null();
+  } else {
+    j.str(lathe::problemline(lathename, problem));
+  }
+  j.key("line").num(ok ? 0 : static_cast<double>(problem.line));
+  j.key("count").num(static_cast<double>(count));
+  j.key("list").str(ok ? lathe::listtext(session.lathe, session.threads) : "");
+  j.key("usable").boolean(ok && count <= lathe::datamax());
+  j.key("toomany");
+  if (ok && count > lathe::datamax()) {
+    j.str(lathe::toomanyline(count));
+  } else {
+    j.null();
+  }
+  j.close('}');
+  session.json = j.text();
+  return session.json.c_str();
+}
+
+// The data file of the threads that dt_lathe listed last, as JSON {"data"}:
+// "" when there are none or too many. Apart from the listing, which follows
+// each keystroke, since writing each thread in the fewest digits that read
+// back is most of the work.
+EMSCRIPTEN_KEEPALIVE const char *dt_lathedata() {
+  Json j;
+  j.open('{').key("data").str(lathe::datatext(session.lathe, session.threads)).close('}');
   session.json = j.text();
   return session.json.c_str();
 }

@@ -1,11 +1,11 @@
 // Puts the page together into one self-contained file: page.html with its
 // stylesheet, the calculator's module (WebAssembly inlined), the page's
-// script modules bundled into one script, and the example data file
-// (base64) written into it. The Content-Security-Policy runs no script and
-// applies no style but these: their sha256 hashes take the places of
-// @SCRIPT_HASHES@ and @STYLE_HASHES@, so the page holds no inline event
-// handler or style attribute, which the policy would block.
-//   node inline.cjs page.html page.css main.js module.js VARNOSKE.DAT out.html
+// script modules bundled into one script, and the example data file and
+// example lathe file (base64) written into it. The Content-Security-Policy
+// runs no script and applies no style but these: their sha256 hashes take
+// the places of @SCRIPT_HASHES@ and @STYLE_HASHES@, so the page holds no
+// inline event handler or style attribute, which the policy would block.
+//   node inline.cjs page.html page.css main.js module.js VARNOSKE.DAT LATHE.toml out.html
 // The bundler takes the subset of module syntax the page's scripts use:
 // `import { a, b } from './x.js';`, `import * as x from './x.js';` and
 // `export function|const|class name`, each at the start of a line; it
@@ -15,9 +15,9 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 
-const [html, css, entry, calculator, example, out] = process.argv.slice(2);
+const [html, css, entry, calculator, example, lathe, out] = process.argv.slice(2);
 if (!out) {
-  console.error('usage: node inline.cjs page.html page.css main.js module.js VARNOSKE.DAT out.html');
+  console.error('usage: node inline.cjs page.html page.css main.js module.js VARNOSKE.DAT LATHE.toml out.html');
   process.exit(2);
 }
 
@@ -73,6 +73,7 @@ const parts = {
   '@MODULE_JS@': inlined(calculator, '</script'),
   '@PAGE_JS@': inlined(entry, '</script', bundle(entry)),
   '@EXAMPLE_BASE64@': fs.readFileSync(example).toString('base64'),
+  '@LATHE_BASE64@': fs.readFileSync(lathe).toString('base64'),
 };
 let page = fs.readFileSync(html, 'utf8');
 const attribute = /<[a-z][^>]*\s(on[a-z]+|style)\s*=/i.exec(page);

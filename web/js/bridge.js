@@ -94,6 +94,17 @@ export function compute(texts, count, pick) {
     t[0].p, count, pick, t[1].p, t[2].p, t[3].p, t[4].p, t[5].p)));
 }
 
+// The threads of a lathe file's text, or its fault: what the page shows
+// of it.
+export function lathe(text) {
+  return withTexts([text], (m, [t]) => json(m, m._dt_lathe(t.p, t.n)));
+}
+
+// The data file of the threads that lathe() listed last; '' for none.
+export function latheData() {
+  return guarded((m) => json(m, m._dt_lathedata()).data);
+}
+
 // Outputs longer than this come back as their bytes: far below what any
 // browser's strings hold, so that a caller meets the same type everywhere.
 export const longestText = 1 << 26;

@@ -3,8 +3,10 @@
 // calculator's core through the bridge; these modules put it into the
 // page as text and draw the screw. `window.diffthread` is the script API.
 import * as bridge from './bridge.js';
+import * as lathe from './lathe.js';
 import * as loader from './loader.js';
 import * as table from './table.js';
+import * as trains from './trains.js';
 import { drawing } from './drawing.js';
 import { rowcount, showCompute, showLoad } from './results.js';
 import * as gutter from './gutter.js';
@@ -22,6 +24,7 @@ const timing = { updates: [], first: null };
 function loadTable(bytes) {
   loader.load(bytes, (r) => {
     overflow = showLoad(r);
+    trains.loaded(r);
     gutter.refresh();
     // The trains and the passed-over lines' places of a table that loads
     // on the page's thread; a larger one is no lathe's list to be edited.
@@ -45,6 +48,7 @@ function update() {
     return;
   }
   showCompute(r, ids);
+  trains.show(r);
   $('drawing').replaceChildren(...drawing(r.report));
   ranked.follow(r);
   sheet.show(r);
@@ -104,6 +108,7 @@ function init() {
   loader.start();
   keptPick = job.restore(ids);
   table.start(loadTable);
+  lathe.start();
 }
 
 let loaded;

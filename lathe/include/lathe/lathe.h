@@ -99,6 +99,11 @@ std::vector<Thread> threads(const Lathe &lathe);
 // gearbox position it is used with ("chart 12, ...").
 std::string traintext(const Lathe &lathe, const Train &t);
 
+// Whether `text` is a train as datatext writes it for a thread's remark,
+// "80-60-40-50" or "40-30 at chart 12": what tells a table written from a
+// lathe from one whose remarks are of any other kind.
+bool istrain(std::string_view text);
+
 // The thread list, one thread a line: tpi, mm per thread, the simplest
 // train and how many trains cut it, after a heading line.
 std::string listtext(const Lathe &lathe, const std::vector<Thread> &list);

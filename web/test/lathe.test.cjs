@@ -1,0 +1,365 @@
+// The page's lathe section in headless chromium, against the lathe's own
+// program on the same files: the threads listed, the faults at their
+// line, "Use these threads" and the trains of the pairs it gives, the
+// refusal of too many threads, the speed of the list, both widths and the
+// keyboard.
+//   DIFFTHREAD_PAGE    the built diffthread.html
+//   DIFFGEARS_PROGRAM  the native diffgears, to compare texts with
+//   DIFFTHREAD_OUT     where screenshots and figures go (the page's folder)
+//   CHROMIUM           the browser (default /usr/bin/chromium)
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { spawnSync } = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+
+const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
+const outDir = path.resolve(process.env.DIFFTHREAD_OUT || path.dirname(pagePath));
+const diffgears = process.env.DIFFGEARS_PROGRAM && path.resolve(process.env.DIFFGEARS_PROGRAM);
+const pageUrl = pathToFileURL(pagePath).href;
+const examples = path.join(__dirname, '../../examples');
+const example = (name) => fs.readFileSync(path.join(examples, name), 'utf8');
+
+let browser;
+let profile;
+const foreign = []; // requests for anything but the page itself
+const problems = []; // page errors and console errors
+
+before(async () => {
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'diffthread-lathe-'));
+  const args = [
+    '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-default-apps', '--disable-extensions', `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+});
+
+// A fresh tab on the page with nothing kept from an earlier test.
+async function open(width = 1280, height = 800) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  page.on('request', (r) => {
+    if (r.url() !== pageUrl) foreign.push(r.url());
+  });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
+  });
+  const ready = () => page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0, { timeout: 5000 });
+  await page.goto(pageUrl);
+  await ready();
+  if (await page.evaluate(() => localStorage.length > 0)) {
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await ready();
+  }
+  return page;
+}
+
+// diffgears on a lathe file named as the page names its own, lathe.toml:
+// its output, its message and its status.
+function gears(text, ...options) {
+  const dir = fs.mkdtempSync(path.join(profile, 'run-'));
+  fs.writeFileSync(path.join(dir, 'lathe.toml'), text);
+  const run = spawnSync(diffgears, [...options, 'lathe.toml'], { cwd: dir, encoding: 'utf8' });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return { out: run.stdout, err: run.stderr, status: run.status };
+}
+
+// Puts `text` into the lathe editor as typing would, or with `text` null
+// presses the button that resets it, and settles at the next listing of
+// the lathe file, which marks the editor valid or not each time.
+function setLathe(page, text) {
+  return page.evaluate((text) => new Promise((resolve) => {
+    const editor = document.getElementById('lathe-editor');
+    const seen = new MutationObserver(() => {
+      seen.disconnect();
+      resolve();
+    });
+    seen.observe(editor, { attributes: true, attributeFilter: ['aria-invalid'] });
+    if (text === null) {
+      document.getElementById('lathe-reset').click();
+    } else {
+      editor.value = text;
+      editor.dispatchEvent(new Event('input', { bubbles: true }));
+    }
+  }), text);
+}
+
+// What the section shows.
+function shown(page) {
+  return page.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    return {
+      text: $('lathe-editor').value,
+      threads: $('lathe-threads').textContent,
+      problem: $('lathe-problem').textContent,
+      toomany: $('lathe-toomany').textContent,
+      invalid: $('lathe-editor').getAttribute('aria-invalid'),
+      goto: $('lathe-goto').hidden ? null : $('lathe-goto').textContent,
+      marked: !$('lathe-mark').hidden,
+      use: !$('lathe-use').disabled,
+    };
+  });
+}
+
+const oneline = (text) => text.replace(/\n$/, '');
+
+test('the example lathes\' threads and trains are the lathe program\'s', { skip: !diffgears }, async () => {
+  const page = await open();
+  const first = await shown(page);
+  assert.equal(first.text, example('mini-lathe.toml'));
+  for (const name of ['mini-lathe.toml', 'lathe-8tpi.toml', 'metric-lathe.toml']) {
+    const text = example(name);
+    if (name !== 'mini-lathe.toml') await setLathe(page, text);
+    const got = await shown(page);
+    const want = gears(text);
+    assert.equal(want.status, 0, name);
+    assert.equal(got.threads, oneline(want.out), name);
+    assert.deepEqual([got.problem, got.toomany, got.invalid, got.goto, got.marked, got.use],
+      ['', '', 'false', null, false, true], name);
+  }
+  await page.close();
+});
+
+test('a fault is the lathe program\'s message, marked at its line and reached by the keyboard', { skip: !diffgears }, async () => {
+  const page = await open();
+  const lines = example('mini-lathe.toml').split('\n');
+  const edited = (k, line) => lines.map((l, n) => (n === k ? line : l)).join('\n');
+  const gearsAt = lines.findIndex((l) => l.startsWith('gears'));
+  const faults = [
+    { name: 'an unknown key', text: edited(gearsAt + 1, 'colour = "red"') },
+    { name: 'a tooth count out of range', text: edited(gearsAt, 'gears = [20, 30, 7]') },
+    { name: 'bad TOML', text: edited(gearsAt, 'gears = [20, 30') },
+    { name: 'no gears', text: edited(gearsAt, '') },
+  ];
+  for (const f of faults) {
+    await setLathe(page, f.text);
+    const want = gears(f.text);
+    assert.equal(want.status, 2, f.name);
+    const line = Number((/^lathe\.toml:(\d+):/.exec(want.err) || [0, 0])[1]);
+    const got = await shown(page);
+    assert.equal(got.problem, oneline(want.err), f.name);
+    assert.equal(got.invalid, 'true', f.name);
+    assert.equal(got.threads, '', f.name);
+    assert.equal(got.use, false, f.name);
+    assert.equal(got.marked, line > 0, f.name);
+    assert.equal(got.goto === null ? 0 : Number(got.goto.replace(/\D+/g, '')), line, f.name);
+    if (line === 0) continue;
+    // The band covers the line, and the keyboard takes the caret to it:
+    // the button after the editor selects the line.
+    const band = await page.evaluate(() => {
+      const editor = document.getElementById('lathe-editor');
+      const mark = document.getElementById('lathe-mark').getBoundingClientRect();
+      const style = getComputedStyle(editor);
+      const top = editor.getBoundingClientRect().top + editor.clientTop + parseFloat(style.paddingTop) - editor.scrollTop;
+      return { line: (mark.top - top) / parseFloat(style.lineHeight) + 1, height: mark.height / parseFloat(style.lineHeight) };
+    });
+    assert.ok(Math.abs(band.line - line) < 0.01 && Math.abs(band.height - 1) < 0.01, `${f.name}: ${JSON.stringify(band)}`);
+    await page.focus('#lathe-editor');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'lathe-goto', f.name);
+    await page.keyboard.press('Enter');
+    const caret = await page.evaluate(() => {
+      const e = document.activeElement;
+      return { id: e.id, selected: e.value.slice(e.selectionStart, e.selectionEnd), before: e.value.slice(0, e.selectionStart) };
+    });
+    assert.deepEqual(caret, { id: 'lathe-editor', selected: f.text.split('\n')[line - 1], before: f.text.split('\n').slice(0, line - 1).map((l) => `${l}\n`).join('') }, f.name);
+  }
+  // Mended, the fault goes and the threads come back.
+  await setLathe(page, example('mini-lathe.toml'));
+  const mended = await shown(page);
+  assert.deepEqual([mended.problem, mended.goto, mended.marked, mended.use], ['', null, false, true]);
+  await page.close();
+});
+
+// A train as diffgears --pitch writes it ("A 80 B 60 C 40 D 50", after
+// "chart 12, " with a gearbox) as the data file's remark names it
+// ("80-60-40-50", "... at chart 12").
+function asRemark(train) {
+  const m = /^(?:chart (.+), )?(.*)$/.exec(train);
+  return m[2].split(' ').filter((w, k) => k % 2).join('-') + (m[1] ? ` at chart ${m[1]}` : '');
+}
+
+// The pairs of diffgears --pitch 100: each as coarse and fine tpi and train.
+function pitchPairs(text) {
+  const out = gears(text, '--pitch', '100', '--count', '10').out;
+  const thread = (kind) => [...out.matchAll(new RegExp(`^ +${kind} +(\\S+) tpi = +\\S+ mm/thrd  (.+)$`, 'gm'))];
+  const coarse = thread('coarse');
+  const fine = thread('fine');
+  return coarse.map((c, k) => ({ coarse: c[1], coarseTrain: asRemark(c[2]), fine: fine[k][1], fineTrain: asRemark(fine[k][2]) }));
+}
+
+// The trains the page shows with the best pair and the ranked rows.
+function shownTrains(page) {
+  return page.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    const cell = (td) => ({ tpi: td.firstChild.textContent, train: td.querySelector('small.train')?.textContent ?? null });
+    return {
+      best: $('best-trains').hidden ? null : { coarse: $('best-coarse-train').textContent, fine: $('best-fine-train').textContent },
+      rows: [...$('rows').rows].map((tr) => {
+        const c = cell(tr.cells[1]);
+        const f = cell(tr.cells[2]);
+        return { coarse: c.tpi, coarseTrain: c.train, fine: f.tpi, fineTrain: f.train };
+      }),
+    };
+  });
+}
+
+test('"Use these threads" opens the lathe\'s data file as the table, and the pairs show their trains', { skip: !diffgears }, async () => {
+  const page = await open();
+  for (const name of ['mini-lathe.toml', 'metric-lathe.toml']) {
+    const text = example(name);
+    await setLathe(page, text);
+    const loads = await page.evaluate(() => window.diffthread.loads);
+    // By the keyboard: the button follows the editor.
+    await page.focus('#lathe-editor');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'lathe-use', name);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => window.diffthread.loads), loads + 1, name);
+    const data = gears(text, '--data');
+    assert.equal(data.status, 0, name);
+    const table = await page.evaluate(() => ({
+      bytes: new TextDecoder().decode(window.diffthread.tableBytes()),
+      editor: document.getElementById('editor').value,
+      count: document.getElementById('count').textContent,
+      passed: document.getElementById('passed-box').hidden,
+      used: document.getElementById('lathe-used').textContent,
+    }));
+    const threads = data.out.split('\n').filter((l) => /^\d/.test(l)).length;
+    const count = `Number of data items read = ${threads}`;
+    assert.deepEqual(table, { bytes: data.out, editor: data.out, count, passed: true, used: count }, name);
+    // The best pair is diffgears' first, and the ranked rows are its pairs,
+    // each thread with its train.
+    const pairs = pitchPairs(text);
+    assert.equal(pairs.length, 10, name);
+    const got = await shownTrains(page);
+    assert.deepEqual(got.best, { coarse: pairs[0].coarseTrain, fine: pairs[0].fineTrain }, name);
+    assert.deepEqual(got.rows, pairs, name);
+  }
+  // Kept like an opened file: the table comes back after a reload, with
+  // its trains; so does the lathe file as edited.
+  await setLathe(page, `# edited\n${example('mini-lathe.toml')}`);
+  await page.reload();
+  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0);
+  assert.equal((await shown(page)).text, `# edited\n${example('mini-lathe.toml')}`);
+  assert.notEqual((await shownTrains(page)).best, null);
+  // A table that is not a lathe's shows no trains, though its lines have
+  // remarks.
+  await page.click('#reset');
+  const plain = await shownTrains(page);
+  assert.equal(plain.best, null);
+  assert.ok(plain.rows.length > 0 && plain.rows.every((r) => r.coarseTrain === null && r.fineTrain === null));
+  // The example lathe again.
+  await setLathe(page, null);
+  assert.equal((await shown(page)).text, example('mini-lathe.toml'));
+  await page.close();
+});
+
+test('more threads than a data file holds: the lathe program\'s message, and no button', { skip: !diffgears }, async () => {
+  const page = await open();
+  // The example without its range of threads.
+  const text = example('mini-lathe.toml').split('\n').filter((l) => !/^tpi_m/.test(l)).join('\n');
+  await setLathe(page, text);
+  const want = gears(text, '--data');
+  assert.equal(want.status, 1);
+  assert.equal(want.out, '');
+  const got = await shown(page);
+  assert.equal(`diffgears: ${got.toomany}\n`, want.err);
+  assert.equal(got.use, false);
+  assert.equal(got.threads, oneline(gears(text).out));
+  // The disabled button changes nothing and is passed over by the keyboard.
+  const before = await page.evaluate(() => window.diffthread.loads);
+  await page.click('#lathe-use');
+  await page.focus('#lathe-editor');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'lathe-reset');
+  assert.equal(await page.evaluate(() => window.diffthread.loads), before);
+  await page.close();
+});
+
+test('speed: the thread list follows a keystroke within 100 ms', async () => {
+  const page = await open();
+  const figures = {};
+  const cases = [
+    ['example_lathe', example('mini-lathe.toml')],
+    // Its set without the range: 1,317 threads, too many for a data file.
+    ['example_set_unnarrowed', example('mini-lathe.toml').split('\n').filter((l) => !/^tpi_m/.test(l)).join('\n')],
+  ];
+  for (const [name, text] of cases) {
+    await setLathe(page, text);
+    await page.focus('#lathe-editor');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('Home');
+    await page.keyboard.up('Control');
+    await page.keyboard.press('End'); // at the end of the first line, a remark
+    // The time from each key to the frame after the list changed, one key
+    // at a time.
+    await page.evaluate(() => {
+      window.latheDelays = [];
+      let keyed = null;
+      const editor = document.getElementById('lathe-editor');
+      editor.addEventListener('keydown', (e) => { keyed = e.timeStamp; });
+      new MutationObserver(() => {
+        if (keyed === null) return;
+        const from = keyed;
+        keyed = null;
+        requestAnimationFrame(() => setTimeout(() => window.latheDelays.push(performance.now() - from)));
+      }).observe(editor, { attributes: true, attributeFilter: ['aria-invalid'] });
+    });
+    for (let k = 0; k < 20; ++k) {
+      await page.keyboard.press(k % 2 ? 'Backspace' : 'x');
+      await page.waitForFunction((n) => window.latheDelays.length > n, { timeout: 5000 }, k);
+    }
+    const delays = (await page.evaluate(() => window.latheDelays)).sort((a, b) => a - b);
+    figures[name] = { median_ms: Number(((delays[9] + delays[10]) / 2).toFixed(1)), max_ms: Number(delays[19].toFixed(1)) };
+    assert.equal((await shown(page)).text, text, name);
+    await page.reload();
+    await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0);
+  }
+  fs.writeFileSync(path.join(outDir, 'lathe-performance.json'), `${JSON.stringify(figures, null, 2)}\n`);
+  console.log(`# the thread list after a keystroke: ${JSON.stringify(figures)}`);
+  // The goal on the median: a machine busy with other work delays a key now and then.
+  for (const [name, f] of Object.entries(figures)) assert.ok(f.median_ms < 100, `${name}: ${f.median_ms} ms`);
+  await page.close();
+});
+
+test('both screen widths: the section and the trains of the pairs fit, screenshots', async () => {
+  for (const [width, height] of [[1280, 800], [360, 740]]) {
+    const page = await open(width, height);
+    await page.click('#lathe-use');
+    assert.ok(await page.$eval('#rows', (rows) => rows.querySelectorAll('small.train').length > 0), `${width} px`);
+    const fit = await page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect();
+      const section = box('lathe-section');
+      return {
+        scroll: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+        inside: ['lathe-editor', 'lathe-use', 'lathe-reset', 'lathe-threads']
+          .filter((id) => box(id).left < section.left || box(id).right > section.right || box(id).width === 0),
+      };
+    });
+    assert.ok(fit.scroll <= 0, `${width} px: ${fit.scroll} px to scroll sideways`);
+    assert.deepEqual(fit.inside, [], `${width} px`);
+    for (const id of ['lathe-section', 'best-section']) {
+      await (await page.$(`#${id}`)).screenshot({ path: path.join(outDir, `${id}-${width}x${height}.png`) });
+    }
+    await page.close();
+  }
+});
+
+test('nothing but the page itself was requested, and nothing went wrong in it', () => {
+  assert.deepEqual(foreign, []);
+  assert.deepEqual(problems, []);
+});
