@@ -10,11 +10,10 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { execFileSync } = require('node:child_process');
-const puppeteer = require('puppeteer-core');
+const { launch } = require('./browser.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const outDir = path.resolve(process.env.DIFFTHREAD_OUT || path.dirname(pagePath));
@@ -22,19 +21,15 @@ const pageUrl = pathToFileURL(pagePath).href;
 
 let browser;
 let profile;
+let closeBrowser;
 const problems = []; // page errors, console errors and requests for anything but the page
 
 before(async () => {
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'diffthread-bench-'));
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--disable-extensions', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  ({ browser, profile, close: closeBrowser } = await launch('bench'));
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  if (closeBrowser) await closeBrowser();
 });
 
 const ready = (page) => page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0, { timeout: 5000 });

@@ -11,11 +11,10 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { spawnSync } = require('node:child_process');
-const puppeteer = require('puppeteer-core');
+const { launch } = require('./browser.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const outDir = path.resolve(process.env.DIFFTHREAD_OUT || path.dirname(pagePath));
@@ -26,23 +25,16 @@ const example = (name) => fs.readFileSync(path.join(examples, name), 'utf8');
 
 let browser;
 let profile;
+let closeBrowser;
 const foreign = []; // requests for anything but the page itself
 const problems = []; // page errors and console errors
 
 before(async () => {
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'diffthread-lathe-'));
-  const args = [
-    '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--disable-default-apps', '--disable-extensions', `--user-data-dir=${profile}`,
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  ({ browser, profile, close: closeBrowser } = await launch('lathe'));
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  if (closeBrowser) await closeBrowser();
 });
 
 // A fresh tab on the page with nothing kept from an earlier test.

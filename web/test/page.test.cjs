@@ -17,7 +17,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { spawnSync } = require('node:child_process');
-const puppeteer = require('puppeteer-core');
+const { launch } = require('./browser.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const casesDir = process.env.DIFFTHREAD_CASES && path.resolve(process.env.DIFFTHREAD_CASES);
@@ -30,30 +30,19 @@ let questions = [];
 
 let browser;
 let profile;
+let closeBrowser;
 const foreign = []; // requests for anything but the page itself
 const problems = []; // page errors and console errors
 
 before(async () => {
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'diffthread-chromium-'));
-  const args = [
-    '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--disable-default-apps', '--disable-extensions', `--user-data-dir=${profile}`,
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args,
-  });
+  ({ browser, profile, close: closeBrowser } = await launch('chromium'));
   const page = await open();
   questions = await page.evaluate(() => window.diffthread.questions());
   await page.close();
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  if (closeBrowser) await closeBrowser();
 });
 
 // A fresh tab on the page, watched for requests and errors, with the

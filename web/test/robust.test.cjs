@@ -16,7 +16,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { spawnSync } = require('node:child_process');
-const puppeteer = require('puppeteer-core');
+const { launch } = require('./browser.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const program = process.env.DIFFTHREAD_PROGRAM && path.resolve(process.env.DIFFTHREAD_PROGRAM);
@@ -24,18 +24,15 @@ const pageUrl = pathToFileURL(pagePath).href;
 
 let browser;
 let profile;
+let closeBrowser;
 const problems = []; // page errors, and console errors of tabs that expect none
 
 before(async () => {
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'diffthread-robust-'));
-  const args = ['--disable-gpu', '--no-first-run', '--disable-extensions', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  ({ browser, profile, close: closeBrowser } = await launch('robust'));
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  if (closeBrowser) await closeBrowser();
 });
 
 // A fresh tab on the page with nothing kept; `quiet` tabs expect the
