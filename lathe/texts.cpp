@@ -15,14 +15,16 @@ namespace lathe {
 
 namespace {
 
-// What printf would write for `fmt` and the arguments, in a bounded buffer:
-// every caller's line is short.
+// What printf would write for `fmt` and the arguments, however long: a
+// desired pitch of 1e300 is a line of some 300 digits, not a cut one.
 template <class... Args>
 std::string format(const char *fmt, Args... args) {
-  char text[160];
-  const int n = std::snprintf(text, sizeof text, fmt, args...);
+  const int n = std::snprintf(nullptr, 0, fmt, args...);
   if (n <= 0) return std::string();
-  return std::string(text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  (void)std::snprintf(&text[0], text.size(), fmt, args...);
+  text.resize(static_cast<std::size_t>(n));
+  return text;
 }
 
 // The longest line of a data file that the console reads as one piece,

@@ -88,6 +88,7 @@ const Row rows[] = {
     {"eight_tpi_pitch_mm", "--pitch '0.01 mm' --count 3 --nuts 0.5 0.3 --motion 0.1", "lathe-8tpi",
      true},
     {"metric_data", "--data", "metric-lathe", true},
+    {"huge_pitch", "--pitch 1e300 --count 1", "mini-lathe", true},
     {"too_many", "--data", "leadscrew = \"16 tpi\"\ngears = [20, 30, 35, 40, 45, 50, 55, 60, 65]\n",
      false},
     {"bad_tooth", "", "leadscrew = \"16 tpi\"\ngears = [20, 3]\n", false},
