@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { execFileSync } = require('node:child_process');
-const { launch } = require('./browser.cjs');
+const { launch, fresh } = require('./browser.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const outDir = path.resolve(process.env.DIFFTHREAD_OUT || path.dirname(pagePath));
@@ -36,22 +36,7 @@ const ready = (page) => page.waitForFunction(() => window.diffthread && window.d
 
 // A fresh tab on the page with nothing kept from an earlier test.
 async function open(width = 1280, height = 800) {
-  const page = await browser.newPage();
-  await page.setViewport({ width, height });
-  // The worker that reads a large table is the page's own blob.
-  page.on('request', (r) => {
-    if (r.url() !== pageUrl && !r.url().startsWith('blob:')) problems.push(`request: ${r.url()}`);
-  });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
-  });
-  await page.goto(pageUrl);
-  await ready(page);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await ready(page);
-  return page;
+  return fresh(browser, pageUrl, { width, height, foreign: problems, problems });
 }
 
 // Types into fields by id, as a user's input events do; '' empties one.

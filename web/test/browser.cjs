@@ -31,4 +31,29 @@ async function launch(name) {
   return { browser, profile, close };
 }
 
-module.exports = { launch };
+// A fresh tab of `browser` on the page at `url`, `width` by `height`, with
+// nothing kept from an earlier test. Requests for anything but the page and
+// its own worker (a blob) go to `foreign`, page errors and console errors
+// and warnings to `problems`.
+async function fresh(browser, url, { width = 1280, height = 800, foreign, problems }) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  page.on('request', (r) => {
+    if (r.url() !== url && !r.url().startsWith('blob:')) foreign.push(`request: ${r.url()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
+  });
+  const ready = () => page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0, { timeout: 5000 });
+  await page.goto(url);
+  await ready();
+  if (await page.evaluate(() => localStorage.length > 0)) {
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await ready();
+  }
+  return page;
+}
+
+module.exports = { launch, fresh };

@@ -14,7 +14,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { spawnSync } = require('node:child_process');
-const { launch } = require('./browser.cjs');
+const { launch, fresh } = require('./browser.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const outDir = path.resolve(process.env.DIFFTHREAD_OUT || path.dirname(pagePath));
@@ -39,24 +39,7 @@ after(async () => {
 
 // A fresh tab on the page with nothing kept from an earlier test.
 async function open(width = 1280, height = 800) {
-  const page = await browser.newPage();
-  await page.setViewport({ width, height });
-  page.on('request', (r) => {
-    if (r.url() !== pageUrl) foreign.push(r.url());
-  });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
-  });
-  const ready = () => page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0, { timeout: 5000 });
-  await page.goto(pageUrl);
-  await ready();
-  if (await page.evaluate(() => localStorage.length > 0)) {
-    await page.evaluate(() => localStorage.clear());
-    await page.reload();
-    await ready();
-  }
-  return page;
+  return fresh(browser, pageUrl, { width, height, foreign: foreign, problems });
 }
 
 // diffgears on a lathe file named as the page names its own, lathe.toml:

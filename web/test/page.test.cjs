@@ -17,7 +17,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { spawnSync } = require('node:child_process');
-const { launch } = require('./browser.cjs');
+const { launch, fresh } = require('./browser.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const casesDir = process.env.DIFFTHREAD_CASES && path.resolve(process.env.DIFFTHREAD_CASES);
@@ -48,24 +48,7 @@ after(async () => {
 // A fresh tab on the page, watched for requests and errors, with the
 // example table (nothing kept from an earlier test).
 async function open(width = 1280, height = 800) {
-  const page = await browser.newPage();
-  await page.setViewport({ width, height });
-  page.on('request', (r) => {
-    // The worker that reads a large table comes from the page itself.
-    if (r.url() !== pageUrl && !r.url().startsWith('blob:')) foreign.push(r.url());
-  });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
-  });
-  await page.goto(pageUrl);
-  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0, { timeout: 5000 });
-  if (await page.evaluate(() => localStorage.length > 0)) {
-    await page.evaluate(() => localStorage.clear());
-    await page.reload();
-    await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0, { timeout: 5000 });
-  }
-  return page;
+  return fresh(browser, pageUrl, { width, height, foreign: foreign, problems });
 }
 
 // The recorded end-to-end runs: data file and answers, with the output and
