@@ -3,12 +3,16 @@
 // never end, and the terminal's TERM and NO_COLOR. Each run must end with
 // the full report and status 0, or with status 1 and its message: never a
 // cut report with status 0, a signal or a hang.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -78,6 +82,37 @@ bool output_seen(Out out) {
   return out == Out::pipe || out == Out::terminal || out == Out::file;
 }
 
+// The machine has one trace pipe, whichever run mounts a tracing file
+// system: a second reader at the same time, from another clone's tests or
+// CI beside a developer's run, would take its turn's bytes. A run that needs
+// it holds a lock on a file of a fixed place (not under TMPDIR, which each
+// clone sets its own), waiting up to two minutes for it.
+class TracePipe {
+ public:
+  TracePipe() {
+    const char *path = "/tmp/diffthread-trace-pipe.lock";
+    fd_ = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) fd_ = ::open(path, O_RDONLY | O_CLOEXEC);  // another user's
+    for (int wait = 0; fd_ >= 0 && wait < 1200; ++wait) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      ::usleep(100000);
+    }
+  }
+  TracePipe(const TracePipe &) = delete;
+  TracePipe &operator=(const TracePipe &) = delete;
+  ~TracePipe() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
 class Streams : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Streams, EndWithTheReportOrStatusOneAndItsMessage) {
@@ -91,6 +126,13 @@ TEST_P(Streams, EndWithTheReportOrStatusOneAndItsMessage) {
                     "memory, so a program built with it cannot start under an address-space limit";
   }
 #endif
+  std::unique_ptr<TracePipe> pipe;
+  if (c.setup.data == Data::trace_pipe) {
+    pipe = std::make_unique<TracePipe>();
+    if (!pipe->held()) {
+      GTEST_SKIP() << "another run has held the machine's one trace pipe for two minutes";
+    }
+  }
   const Outcome r = e2e::proc::run(c.setup);
   ASSERT_EQ(r.fault, "");
   if (c.setup.data == Data::trace_pipe && r.status == e2e::proc::untraced) {
