@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <numeric>
 #include <string>
 
@@ -298,7 +299,9 @@ struct Alias {
 // that a shorter form names the thread of the series listed earlier.
 std::vector<Alias> aliases(const std::vector<Standard> &all) {
   std::vector<Alias> out;
-  const auto add = [&](const std::string &text, std::size_t k) {
+  const auto add = [&](std::initializer_list<std::string_view> pieces, std::size_t k) {
+    std::string text;
+    for (const std::string_view p : pieces) text += p;
     const std::string key = folded(text);
     for (const Alias &a : out) {
       if (a.key == key) return;
@@ -307,7 +310,7 @@ std::vector<Alias> aliases(const std::vector<Standard> &all) {
   };
   for (std::size_t k = 0; k < all.size(); ++k) {
     const Standard &s = all[k];
-    add(s.designation, k);
+    add({s.designation}, k);
   }
   for (std::size_t k = 0; k < all.size(); ++k) {
     const Standard &s = all[k];
@@ -317,37 +320,37 @@ std::vector<Alias> aliases(const std::vector<Standard> &all) {
       case Series::metriccoarse: {
         // M5 is also written M5x0.8 and M5-0.8.
         const std::string p = shortest(todouble(Rational{127 * s.tpi.den, 5 * s.tpi.num}));
-        add(d + "x" + p, k);
-        add(d + "-" + p, k);
+        add({d, "x", p}, k);
+        add({d, "-", p}, k);
         break;
       }
       case Series::metricfine:
-        add(d.substr(0, d.find('x')) + "-" + d.substr(d.find('x') + 1), k);
+        add({d.substr(0, d.find('x')), "-", d.substr(d.find('x') + 1)}, k);
         break;
       case Series::unc:
       case Series::unf:
       case Series::unef: {
         const std::string size = d.substr(0, d.rfind('-'));
         const std::string sized = d.substr(0, d.find(' '));
-        add(sized, k);
-        add(size + d.substr(d.find(' ')), k);  // 1/4 UNF: the series' pitch
+        add({sized}, k);
+        add({size, d.substr(d.find(' '))}, k);  // 1/4 UNF: the series' pitch
         // #10-32 is also written 10-32; "10 UNF" is not, 1 UNF being an inch.
         if (size[0] == '#') {
-          add(sized.substr(1), k);
-          add(sized.substr(1) + d.substr(d.find(' ')), k);
+          add({sized.substr(1)}, k);
+          add({sized.substr(1), d.substr(d.find(' '))}, k);
         }
         break;
       }
       case Series::bsw:
       case Series::bsf: {
         const std::string size = d.substr(0, d.find(' '));
-        add(size + "-" + tpi + d.substr(d.find(' ')), k);
-        add(size + "x" + tpi + d.substr(d.find(' ')), k);
+        add({size, "-", tpi, d.substr(d.find(' '))}, k);
+        add({size, "x", tpi, d.substr(d.find(' '))}, k);
         break;
       }
       case Series::ba: break;
       case Series::me32:
-      case Series::me40: add(d.substr(0, d.find('x')) + "-" + d.substr(d.find('x') + 1), k); break;
+      case Series::me40: add({d.substr(0, d.find('x')), "-", d.substr(d.find('x') + 1)}, k); break;
     }
   }
   return out;
