@@ -11,6 +11,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/core.h"
@@ -381,9 +382,11 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
 // Lists the threads of the lathe file in the `size` bytes at `text`.
 // Returns the JSON of what the page shows of it: its fault ("problem", the
 // line the lathe's program writes for it, and the file's "line", 0 for a
-// fault without one), or its threads: their number, their list, whether a
-// data file holds them ("usable") and, when none does, the line that says
-// so. The threads stay for dt_lathedata.
+// fault without one), or its threads: their number, the list's heading
+// line ("head"; the lines themselves come from dt_lathelines, a few at a
+// time, since a large set's 40,000 take longer to write than to find),
+// whether a data file holds them ("usable") and, when none does, the line
+// that says so. The threads stay for dt_lathedata and dt_lathelines.
 EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
   lathe::Problem problem{0, "", ""};
   session.lathe = lathe::Lathe{};
@@ -406,7 +409,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
   }
   j.key("line").num(ok ? 0 : static_cast<double>(problem.line));
   j.key("count").num(static_cast<double>(count));
-  j.key("list").str(ok ? lathe::listtext(session.lathe, session.threads) : "");
+  j.key("head").str(ok ? lathe::listhead(session.lathe, count) : "");
   j.key("usable").boolean(ok && count <= lathe::datamax());
   j.key("toomany");
   if (ok && count > lathe::datamax()) {
@@ -427,6 +430,44 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathedata() {
   Json j;
   j.open('{').key("data").str(lathe::datatext(session.lathe, session.threads)).close('}');
   session.json = j.text();
+  return session.json.c_str();
+}
+
+// The threads that dt_lathe listed last, as they lie in memory, and the
+// size of one: a listing made in a worker's module comes over to the
+// page's module (the same build) as these bytes, handed to dt_latheset.
+EMSCRIPTEN_KEEPALIVE const lathe::Thread *dt_lathethreads() {
+  return session.threads.data();
+}
+EMSCRIPTEN_KEEPALIVE int dt_threadbytes() {
+  return static_cast<int>(sizeof(lathe::Thread));
+}
+
+// Takes the listing of the lathe file in the `size` bytes at `text`, made
+// elsewhere: its `n` threads at `threads`, dt_lathethreads' bytes. Returns
+// 1, or 0 when the text is no lathe file (then nothing is kept).
+EMSCRIPTEN_KEEPALIVE int dt_latheset(const char *text, int size, const lathe::Thread *threads,
+                                     int n) {
+  static_assert(std::is_trivially_copyable<lathe::Thread>::value,
+                "a thread crosses between modules as its bytes");
+  lathe::Problem problem{0, "", ""};
+  session.lathe = lathe::Lathe{};
+  session.threads.clear();
+  const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
+  if (bytes > lathemax || !lathe::readlathe(std::string_view(text, bytes), session.lathe, problem)) {
+    return 0;
+  }
+  if (n > 0) session.threads.assign(threads, threads + n);
+  return 1;
+}
+
+// The lines of the thread list from the `first` thread to before the
+// `last` (each cut to the list's length), as the list writes them.
+EMSCRIPTEN_KEEPALIVE const char *dt_lathelines(int first, int last) {
+  const std::size_t count = session.threads.size();
+  const std::size_t to = last > 0 ? std::min(static_cast<std::size_t>(last), count) : 0;
+  const std::size_t from = first > 0 ? std::min(static_cast<std::size_t>(first), to) : 0;
+  session.json = lathe::listlines(session.lathe, session.threads.data(), from, to);
   return session.json.c_str();
 }
 

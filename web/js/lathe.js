@@ -6,6 +6,8 @@
 import * as bridge from './bridge.js';
 import { fromBase64, utf8 } from './bytes.js';
 import * as table from './table.js';
+import { latheWorker } from './latheworker.js';
+import * as threadlist from './threadlist.js';
 
 const $ = (id) => document.getElementById(id);
 const storeKey = 'diffthread.lathe';
@@ -84,33 +86,111 @@ function show(r) {
   $('lathe-line').textContent = String(line);
   mark();
   $('lathe-toomany').textContent = r.toomany === null ? '' : r.toomany.replace(/\n$/, '');
-  $('lathe-threads').textContent = r.list.replace(/\n$/, '');
+  threadlist.setList(r.ok ? r.head : '', r.ok ? r.count : 0);
+  window.diffthread.lists += 1;
   $('lathe-used').textContent = '';
   usable = r.usable;
   $('lathe-use').disabled = !usable;
 }
 
-// The calculator failed on the lathe file (out of memory, say) and starts
-// again without the table: the section says so, and the table goes back
-// into it. The next keystroke lists again.
+// The calculator failed on the lathe file (out of memory, say): the
+// section says so, and the next keystroke lists again, in a fresh worker.
+// A failure on the page's own thread starts the page's calculator again
+// without the table, and the table goes back into it.
 function failed(error) {
-  show({ ok: false, problem: `The calculator failed on this lathe file: ${bridge.failureText(error)}`, line: 0, list: '', usable: false, toomany: null });
-  bridge.running().then(() => table.setTable(table.bytes(), false), () => {});
+  show({ ok: false, problem: `The calculator failed on this lathe file: ${bridge.failureText(error)}`, line: 0, usable: false, toomany: null });
+  if (!bridge.alive()) bridge.running().then(() => table.setTable(table.bytes(), false), () => {});
 }
 
+let worker = null;        // the worker that lists; false where none starts
+let asked = 0;            // requests sent to it
+const waiting = new Map(); // its requests not yet answered, by id
+
+function spawn() {
+  let w;
+  try {
+    w = latheWorker($('calculator').textContent);
+  } catch (error) {
+    worker = false;
+    return;
+  }
+  worker = w;
+  const drop = (error) => {
+    w.terminate();
+    if (worker === w) worker = null;
+    for (const { reject } of waiting.values()) reject(error);
+    waiting.clear();
+  };
+  w.onmessage = ({ data }) => {
+    if ('error' in data) {
+      drop(data.error);
+      return;
+    }
+    const asker = waiting.get(data.id);
+    waiting.delete(data.id);
+    if (asker) asker.resolve(data);
+  };
+  w.onerror = (event) => {
+    event.preventDefault();
+    drop(event.message || 'its worker stopped');
+  };
+}
+
+// The listing of `text` (dt_lathe's result), its threads then in the
+// page's module: listed in the worker, or on the page's thread where no
+// worker starts.
+function ask(text) {
+  if (worker === null) spawn();
+  if (worker === false) return Promise.resolve().then(() => bridge.lathe(text));
+  const id = ++asked;
+  return new Promise((resolve, reject) => {
+    waiting.set(id, { resolve, reject });
+    worker.postMessage({ id, text });
+  }).then(({ list: r, threads }) => {
+    if (r.ok && !bridge.latheSet(text, threads, r.count)) throw new Error('the lathe file changed on its way');
+    return r;
+  });
+}
+
+let busy = false;   // a listing is under way
+let wanted = null;  // the text to list once it is done
+
+// Lists the editor's text: at once, or when the listing under way is
+// done; a listing that the text has moved on from is not shown.
 function list() {
   clearTimeout(timer);
   timer = null;
-  try {
-    show(bridge.lathe($('lathe-editor').value));
-  } catch (error) {
-    failed(error);
-  }
+  wanted = $('lathe-editor').value;
+  if (busy) return;
+  busy = true;
+  const text = wanted;
+  wanted = null;
+  ask(text).then((r) => {
+    if (wanted === null) show(r);
+  }, failed).finally(() => {
+    busy = false;
+    if (wanted !== null) list();
+  });
 }
 
 function setLathe(text) {
   $('lathe-editor').value = text;
   list();
+}
+
+// Opens the threads' data file as the table.
+function use() {
+  clearTimeout(timer);
+  timer = null;
+  // The threads of the text as it stands, in the calculator as it runs.
+  ask($('lathe-editor').value).then((r) => {
+    show(r);
+    const data = r.usable ? bridge.latheData() : '';
+    if (data === '') return; // too many threads: the section says so
+    table.setTable(utf8(data), true);
+    // The table's count line here too, where the table may be out of view.
+    $('lathe-used').textContent = $('count').textContent;
+  }).catch(failed);
 }
 
 // Moves the editor's caret to the fault's line, the line selected.
@@ -129,6 +209,7 @@ function goToLine() {
 // Wires the section and lists the kept lathe file or the example.
 export function start() {
   const editor = $('lathe-editor');
+  threadlist.start();
   editor.addEventListener('input', () => {
     $('lathe-kept').textContent = store(editor.value);
     clearTimeout(timer);
@@ -137,20 +218,7 @@ export function start() {
   editor.addEventListener('scroll', mark);
   window.addEventListener('resize', mark);
   $('lathe-goto').addEventListener('click', goToLine);
-  $('lathe-use').addEventListener('click', () => {
-    list(); // the threads of the text as it stands, in the calculator as it runs
-    if (!usable) return;
-    let data;
-    try {
-      data = bridge.latheData();
-    } catch (error) {
-      failed(error);
-      return;
-    }
-    table.setTable(utf8(data), true);
-    // The table's count line here too, where the table may be out of view.
-    $('lathe-used').textContent = $('count').textContent;
-  });
+  $('lathe-use').addEventListener('click', use);
   $('lathe-reset').addEventListener('click', () => {
     $('lathe-kept').textContent = store(null);
     setLathe(exampleText());

@@ -120,6 +120,7 @@ window.diffthread = {
   loaded: new Promise((resolve, reject) => { loaded = { resolve, reject }; }),
   timing,
   loads: 0, // tables loaded so far, for scripts that wait for one
+  lists: 0, // lathe files listed so far, likewise
   // The bytes that the calculator reads, and the text that Save writes.
   tableBytes: () => table.bytes().slice(),
   savedText: () => table.savedText(),

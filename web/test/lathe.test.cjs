@@ -39,15 +39,20 @@ after(async () => {
 
 // A fresh tab on the page with nothing kept from an earlier test.
 async function open(width = 1280, height = 800) {
-  return fresh(browser, pageUrl, { width, height, foreign: foreign, problems });
+  const page = await fresh(browser, pageUrl, { width, height, foreign: foreign, problems });
+  await page.waitForFunction(() => window.diffthread.lists > 0);
+  return page;
 }
+
+// Waits for the table to load after `before` loads.
+const loaded = (page, before) => page.waitForFunction((n) => window.diffthread.loads > n, {}, before);
 
 // diffgears on a lathe file named as the page names its own, lathe.toml:
 // its output, its message and its status.
 function gears(text, ...options) {
   const dir = fs.mkdtempSync(path.join(profile, 'run-'));
   fs.writeFileSync(path.join(dir, 'lathe.toml'), text);
-  const run = spawnSync(diffgears, [...options, 'lathe.toml'], { cwd: dir, encoding: 'utf8' });
+  const run = spawnSync(diffgears, [...options, 'lathe.toml'], { cwd: dir, encoding: 'utf8', maxBuffer: 1 << 26 });
   fs.rmSync(dir, { recursive: true, force: true });
   return { out: run.stdout, err: run.stderr, status: run.status };
 }
@@ -72,13 +77,34 @@ function setLathe(page, text) {
   }), text);
 }
 
+// The thread list as the section shows it: the heading line and every
+// thread, read from the box a view at a time, from its top to its end.
+function listed(page) {
+  return page.evaluate(async () => {
+    const $ = (id) => document.getElementById(id);
+    const box = $('lathe-threads');
+    if (box.hidden) return $('lathe-count').textContent;
+    const lines = [];
+    for (let top = 0; ; top += box.clientHeight) {
+      box.scrollTop = top;
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      const view = $('lathe-window');
+      const first = Number(view.dataset.first);
+      view.textContent.split('\n').forEach((l, k) => { lines[first + k] = l; });
+      if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) break;
+    }
+    box.scrollTop = 0;
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    return [$('lathe-count').textContent, ...Array.from(lines, (l) => l ?? '(not shown)')].join('\n');
+  });
+}
+
 // What the section shows.
-function shown(page) {
-  return page.evaluate(() => {
+async function shown(page) {
+  const got = await page.evaluate(() => {
     const $ = (id) => document.getElementById(id);
     return {
       text: $('lathe-editor').value,
-      threads: $('lathe-threads').textContent,
       problem: $('lathe-problem').textContent,
       toomany: $('lathe-toomany').textContent,
       invalid: $('lathe-editor').getAttribute('aria-invalid'),
@@ -87,9 +113,15 @@ function shown(page) {
       use: !$('lathe-use').disabled,
     };
   });
+  got.threads = await listed(page);
+  return got;
 }
 
 const oneline = (text) => text.replace(/\n$/, '');
+
+// A set of 30 gears, 20 to 160 in fives and 127, on an 8 tpi lead screw:
+// some 40,000 threads.
+const thirty = `# Thirty change gears\nleadscrew = "8 tpi"\ngears = [127, ${Array.from({ length: 29 }, (_, k) => 20 + 5 * k).join(', ')}]\n`;
 
 test('the example lathes\' threads and trains are the lathe program\'s', { skip: !diffgears }, async () => {
   const page = await open();
@@ -203,6 +235,7 @@ test('"Use these threads" opens the lathe\'s data file as the table, and the pai
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'lathe-use', name);
     await page.keyboard.press('Enter');
+    await loaded(page, loads);
     assert.equal(await page.evaluate(() => window.diffthread.loads), loads + 1, name);
     const data = gears(text, '--data');
     assert.equal(data.status, 0, name);
@@ -228,7 +261,7 @@ test('"Use these threads" opens the lathe\'s data file as the table, and the pai
   // its trains; so does the lathe file as edited.
   await setLathe(page, `# edited\n${example('mini-lathe.toml')}`);
   await page.reload();
-  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0);
+  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0 && window.diffthread.lists > 0);
   assert.equal((await shown(page)).text, `# edited\n${example('mini-lathe.toml')}`);
   assert.notEqual((await shownTrains(page)).best, null);
   // A table that is not a lathe's shows no trains, though its lines have
@@ -258,6 +291,7 @@ test('more threads than a data file holds: the lathe program\'s message, and no 
   // The disabled button changes nothing and is passed over by the keyboard.
   const before = await page.evaluate(() => window.diffthread.loads);
   await page.click('#lathe-use');
+  await new Promise((resolve) => setTimeout(resolve, 200));
   await page.focus('#lathe-editor');
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'lathe-reset');
@@ -303,19 +337,65 @@ test('the lathe file is bound as diffgears bounds it, and storage that refuses i
     for (const key of Object.keys(localStorage)) if (key.startsWith('filler-')) localStorage.removeItem(key);
   });
   await page.reload();
-  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0);
+  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0 && window.diffthread.lists > 0);
   assert.equal((await shown(page)).text, base);
   assert.equal(await page.$eval('#lathe-kept', (e) => e.textContent), 'The lathe file edited last (0.1 MB) was not kept, so this is the example lathe: the browser\'s storage for this page was full.');
   await page.close();
 });
 
-test('speed: the thread list follows a keystroke within 100 ms', async () => {
+test('a list of 40,000 threads shows the lines in view, scrolled by the keyboard', { skip: !diffgears }, async () => {
+  const page = await open();
+  await setLathe(page, thirty);
+  const want = gears(thirty).out.replace(/\n$/, '').split('\n');
+  const view = () => page.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    return {
+      count: $('lathe-count').textContent,
+      first: Number($('lathe-window').dataset.first),
+      lines: $('lathe-window').textContent.split('\n'),
+      top: $('lathe-threads').scrollTop,
+      visible: Math.round($('lathe-threads').clientHeight / $('lathe-window').getBoundingClientRect().height * $('lathe-window').textContent.split('\n').length),
+    };
+  });
+  // Until the box stops scrolling: the keys scroll it smoothly.
+  const settled = () => page.evaluate(async () => {
+    const box = document.getElementById('lathe-threads');
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    for (let top = -1, same = 0; same < 3; await frame()) {
+      same = box.scrollTop === top ? same + 1 : 0;
+      top = box.scrollTop;
+    }
+  });
+  const agrees = (got, where) => {
+    assert.equal(got.count, want[0], where);
+    assert.deepEqual(got.lines, want.slice(1 + got.first, 1 + got.first + got.lines.length), where);
+    assert.ok(got.lines.length < 200, `${where}: ${got.lines.length} lines laid out`);
+  };
+  agrees(await view(), 'at the top');
+  await page.focus('#lathe-threads');
+  for (const [key, where] of [['PageDown', 'a page down'], ['End', 'at the end'], ['Home', 'back at the top']]) {
+    await page.keyboard.press(key);
+    await settled();
+    const got = await view();
+    agrees(got, where);
+    const lineHeight = await page.$eval('#lathe-window', (e) => parseFloat(getComputedStyle(e).lineHeight));
+    const inView = Math.floor(got.top / lineHeight);
+    assert.ok(got.first <= inView && inView < got.first + got.lines.length, where);
+    if (key === 'End') assert.equal(got.lines[got.lines.length - 1], want[want.length - 1]);
+    if (key === 'Home') assert.equal(got.top, 0);
+    if (key === 'PageDown') assert.ok(got.top > 0);
+  }
+  await page.close();
+});
+
+test('speed: the thread list follows a keystroke within 100 ms, and never holds up the page', async () => {
   const page = await open();
   const figures = {};
   const cases = [
     ['example_lathe', example('mini-lathe.toml')],
     // Its set without the range: 1,317 threads, too many for a data file.
     ['example_set_unnarrowed', example('mini-lathe.toml').split('\n').filter((l) => !/^tpi_m/.test(l)).join('\n')],
+    ['thirty_gears', thirty],
   ];
   for (const [name, text] of cases) {
     await setLathe(page, text);
@@ -328,6 +408,10 @@ test('speed: the thread list follows a keystroke within 100 ms', async () => {
     // at a time.
     await page.evaluate(() => {
       window.latheDelays = [];
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.longTasks.push(Math.round(e.duration));
+      }).observe({ type: 'longtask' });
       let keyed = null;
       const editor = document.getElementById('lathe-editor');
       editor.addEventListener('keydown', (e) => { keyed = e.timeStamp; });
@@ -343,22 +427,35 @@ test('speed: the thread list follows a keystroke within 100 ms', async () => {
       await page.waitForFunction((n) => window.latheDelays.length > n, { timeout: 5000 }, k);
     }
     const delays = (await page.evaluate(() => window.latheDelays)).sort((a, b) => a - b);
-    figures[name] = { median_ms: Number(((delays[9] + delays[10]) / 2).toFixed(1)), max_ms: Number(delays[19].toFixed(1)) };
+    figures[name] = {
+      median_ms: Number(((delays[9] + delays[10]) / 2).toFixed(1)),
+      max_ms: Number(delays[19].toFixed(1)),
+      long_tasks_ms: await page.evaluate(() => window.longTasks),
+    };
     assert.equal((await shown(page)).text, text, name);
     await page.reload();
-    await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0);
+    await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0 && window.diffthread.lists > 0);
   }
+  // The relist of 40,000 threads against the example's 379, measured in one run.
+  figures.thirty_over_example = Number((figures.thirty_gears.median_ms / figures.example_lathe.median_ms).toFixed(2));
   fs.writeFileSync(path.join(outDir, 'lathe-performance.json'), `${JSON.stringify(figures, null, 2)}\n`);
   console.log(`# the thread list after a keystroke: ${JSON.stringify(figures)}`);
   // The goal on the median: a machine busy with other work delays a key now and then.
-  for (const [name, f] of Object.entries(figures)) assert.ok(f.median_ms < 100, `${name}: ${f.median_ms} ms`);
+  for (const name of ['example_lathe', 'example_set_unnarrowed', 'thirty_gears']) {
+    const f = figures[name];
+    assert.ok(f.median_ms < 100, `${name}: ${f.median_ms} ms`);
+    // The page's own thread is never held for more than 50 ms at a time.
+    assert.deepEqual(f.long_tasks_ms, [], name);
+  }
   await page.close();
 });
 
 test('both screen widths: the section and the trains of the pairs fit, screenshots', async () => {
   for (const [width, height] of [[1280, 800], [360, 740]]) {
     const page = await open(width, height);
+    const n = await page.evaluate(() => window.diffthread.loads);
     await page.click('#lathe-use');
+    await loaded(page, n);
     assert.ok(await page.$eval('#rows', (rows) => rows.querySelectorAll('small.train').length > 0), `${width} px`);
     const fit = await page.evaluate(() => {
       const box = (id) => document.getElementById(id).getBoundingClientRect();
