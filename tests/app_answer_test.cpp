@@ -223,8 +223,12 @@ TEST(Answers, PrintedValuesReadBack) {
   std::mt19937_64 gen(25);
   std::uniform_real_distribution<double> ten(-6.0, 7.0);
   for (const Measure m : {len, thr, turn}) {
-    for (int k = 0; k < 1000; ++k) {
-      const double v = std::pow(10.0, ten(gen));
+    for (int k = 0; k < 3000; ++k) {
+      // Whole numbers and three decimals too, the defaults that group as
+      // "1,250" does.
+      const double x = std::pow(10.0, ten(gen));
+      const double v = k % 3 == 0 ? x : k % 3 == 1 ? std::round(x) : std::round(x * 1e3) / 1e3;
+      if (v == 0.0) continue;
       const std::string at = printed("%.17g", v);
 
       char text[64];
