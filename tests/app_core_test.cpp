@@ -2,7 +2,6 @@
 // rdpiece, the loader on a text against the same on a file, the whole
 // dialogue against app::run, and the ranked list against a sort of every
 // pair, on fixed and random inputs.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -208,9 +207,7 @@ struct Console {
 Console console(const std::string &data, const std::string &answers) {
   namespace fs = std::filesystem;
   const fs::path home = fs::current_path();
-  const fs::path dir =
-      fs::temp_directory_path() / ("diffthread-core-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = testing_support::scratch_dir("core");
   fs::current_path(dir);
   testing_support::write_file("VARNOSKE.DAT", data);
   testing_support::feed_stdin(answers);

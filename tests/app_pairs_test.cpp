@@ -3,7 +3,6 @@
 // exact ties at the third decimal depend on each value being carried in
 // extended and rounded once, and on no machine may they differ.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -43,9 +42,7 @@ std::string figures(const std::string &report) {
 
 TEST(EveryPair, OfTheExampleFileHasItsTravelReport) {
   const fs::path home = fs::current_path();
-  const fs::path dir =
-      fs::temp_directory_path() / ("diffthread-pairs-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = testing_support::scratch_dir("pairs");
   fs::copy_file(testing_support::source_file("examples/VARNOSKE.DAT"), dir / "VARNOSKE.DAT",
                 fs::copy_options::overwrite_existing);
   fs::current_path(dir);

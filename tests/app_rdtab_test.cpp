@@ -360,9 +360,7 @@ TEST(Rdtab, PassedOverLinesComeBeforeTheEchoLine) {
 class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/diffthread-rdtab-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = testing_support::scratch_dir("rdtab");
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
   }
