@@ -405,4 +405,50 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"help_on_a_terminal", on_a_terminal(arguments({"--help"})), 0, usage_text, ""}),
     name);
 
+#ifdef DIFFGEARS_EXE
+// diffgears on the same streams: its lathe file opened as the console's data
+// file is, refused at once where it is no regular file and its read bounded,
+// status 2; a failed write of its output said, status 1.
+Setup gears(Data kind, std::string file, Out out = Out::pipe) {
+  Setup s;
+  s.program = DIFFGEARS_EXE;
+  s.name = "lathe.toml";
+  s.args = {"lathe.toml"};
+  s.data = kind;
+  s.file = std::move(file);
+  s.out = out;
+  return s;
+}
+
+const std::string lathe_file = "leadscrew = \"8 tpi\"\ngears = [20, 40, 60]\n";
+
+std::string gears_cannot_write(int err) {
+  return std::string("diffgears: cannot write the output: ") + std::strerror(err) + "\n";
+}
+
+const std::string gears_not_regular = "diffgears: lathe.toml: not a regular file\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Diffgears, Streams,
+    ::testing::Values(
+        Case{"gears_fifo", gears(Data::fifo, ""), 2, "", gears_not_regular},
+        Case{"gears_link_to_dev_zero", gears(Data::link, "/dev/zero"), 2, "", gears_not_regular},
+        Case{"gears_socket", gears(Data::socket, ""), 2, "", gears_not_regular},
+        Case{"gears_directory", gears(Data::link, "."), 2, "",
+             "diffgears: lathe.toml: Is a directory\n"},
+        Case{"gears_read_error", gears(Data::link, "/proc/self/mem"), 2, "",
+             "diffgears: lathe.toml: cannot be read: Input/output error\n"},
+        Case{"gears_read_waits", gears(Data::trace_pipe, ""), 2, "",
+             "diffgears: lathe.toml: cannot be read: Connection timed out\n"},
+        Case{"gears_dev_full", gears(Data::file, lathe_file, Out::full), 1, "",
+             gears_cannot_write(ENOSPC)},
+        Case{"gears_closed_descriptor", gears(Data::file, lathe_file, Out::closed), 1, "",
+             gears_cannot_write(EBADF)},
+        Case{"gears_reader_gone_sigpipe_ignored",
+             ignoring(gears(Data::file, lathe_file, Out::gone), SIGPIPE), 1, "",
+             gears_cannot_write(EPIPE)},
+        Case{"gears_reader_gone", gears(Data::file, lathe_file, Out::gone), -1, "", "", SIGPIPE}),
+    name);
+#endif
+
 }  // namespace
