@@ -1,6 +1,6 @@
 // The core in memory against the console: the pieces of a text against
 // rdpiece, the loader on a text against the same on a file, the whole
-// dialogue against app::run, and the ranked list against a sort of every
+// dialogue against shell::run, and the ranked list against a sort of every
 // pair, on fixed and random inputs.
 
 #include <algorithm>
@@ -24,13 +24,13 @@
 #include "app/load.h"
 #include "app/pieces.h"
 #include "app/report.h"
-#include "app/run.h"
 #include "app/search.h"
 #include "app/table.h"
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
 #include "pc/file.h"
+#include "shell/run.h"
 #include "tio/tio.h"
 
 namespace {
@@ -212,7 +212,7 @@ Console console(const std::string &data, const std::string &answers) {
   testing_support::write_file("VARNOSKE.DAT", data);
   testing_support::feed_stdin(answers);
   Console c{};
-  c.output = testing_support::capture_stdout([&] { c.status = app::run(); });
+  c.output = testing_support::capture_stdout([&] { c.status = shell::run(); });
   fs::current_path(home);
   fs::remove_all(dir);
   return c;
