@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lathe/lathe.h"
+#include "pc/file.h"
 
 namespace {
 
@@ -24,10 +25,16 @@ constexpr char usage[] =
 // The largest lathe file read: far beyond any set's description.
 constexpr long maxfile = 1 << 20;
 
-// Writes `text` to standard output and flushes it; false when that fails.
+// Writes `text` to standard output and flushes it; when that fails, says
+// why on standard error, as diffthread does, and returns false.
 bool write(const std::string &text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-         std::fflush(stdout) == 0;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) {
+    return true;
+  }
+  const int err = errno != 0 ? errno : EIO;
+  (void)std::fprintf(stderr, "diffgears: cannot write the output: %s\n", std::strerror(err));
+  return false;
 }
 
 // A usage error: its message and the hint, status 2.
@@ -57,11 +64,17 @@ bool readinches(const char *text, double &v) {
   return true;
 }
 
-// The file's bytes into `text`; false with the reason in `why`.
+// The file's bytes into `text`; false with the reason in `why`. It is
+// opened as diffthread opens its data file: a FIFO, a device or a socket
+// is refused before anything waits on it, and each read waits a bounded
+// time for its bytes.
 bool slurp(const char *path, std::string &text, std::string &why) {
-  std::FILE *f = std::fopen(path, "rb");
+  errno = 0;
+  pc::Opened how = pc::Opened::failed;
+  std::FILE *f = pc::openreg(path, how);
   if (f == nullptr) {
-    why = std::strerror(errno);
+    why =
+        how == pc::Opened::special ? "not a regular file" : std::strerror(errno != 0 ? errno : EIO);
     return false;
   }
   char buf[4096];
@@ -74,10 +87,10 @@ bool slurp(const char *path, std::string &text, std::string &why) {
       return false;
     }
   }
-  const bool failed = std::ferror(f) != 0;
+  const int err = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
   (void)std::fclose(f);
-  if (failed) why = "read error";
-  return !failed;
+  if (err != 0) why = std::string("cannot be read: ") + std::strerror(err);
+  return err == 0;
 }
 
 }  // namespace

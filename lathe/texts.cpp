@@ -157,7 +157,7 @@ std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const 
   for (const Thread &t : list) tab.push_back(t.value);
   app::Effort effort;
   const std::vector<app::Match> ranked =
-      app::bestpairs(tab.data(), tab.size(), ask.epitch, ask.count, &effort);
+      app::bestpairs_unbounded(tab.data(), tab.size(), ask.epitch, ask.count, &effort);
 
   std::string text = heading(lathe, list.size()) + "\n";
   text += format("\nBest pairs for %.3lf tpi:\n", ask.epitch);

@@ -427,7 +427,7 @@ TEST(LatheFile, ExampleDataLoadsInTheConsole) {
           app::bestpair(tab.data(), static_cast<std::int16_t>(tab.size()), epitch);
       app::Effort effort;
       const std::vector<app::Match> ranked =
-          app::bestpairs(want.data(), want.size(), epitch, 1, &effort);
+          app::bestpairs_unbounded(want.data(), want.size(), epitch, 1, &effort);
       ASSERT_EQ(ranked.size(), 1u);
       EXPECT_EQ(console.i, ranked[0].i);
       EXPECT_EQ(console.j, ranked[0].j);

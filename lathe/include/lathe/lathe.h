@@ -58,6 +58,11 @@ struct Gearbox {
   Train input;
 };
 
+// How the two threads of a pair of standard threads must stand on one
+// screw: the smaller passing through the larger one's nut, one inside a
+// sleeve that carries the other outside, or no matter.
+enum class Nest { through, sleeve, none };
+
 // What a lathe file says.
 struct Lathe {
   std::string name;
