@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/number.h"
 #include "app/pitch.h"
@@ -335,7 +336,9 @@ Answer answer(const char *line, Measure m, double def) {
 
   const Unit *u = unitat(blanks(end), m);
   const bool converted = u != nullptr && u->conv != Conv::own;
-  if (!exact && !converted) return Answer{Reading::plain, first, std::string()};
+  const auto used =
+      static_cast<std::size_t>((u != nullptr ? blanks(end) + std::strlen(u->word) : end) - line);
+  if (!exact && !converted) return Answer{Reading::plain, first, std::string(), used};
   if (converted) value = convert(value, u->conv);
 
   // The form as typed, never regrouped: "5000 mm" is not "5,000 mm".
@@ -343,7 +346,7 @@ Answer answer(const char *line, Measure m, double def) {
   if (form.size() > maxform) form.replace(maxform, std::string::npos, "...");
   if (converted) form += std::string(" ") + u->phrase;
   return Answer{Reading::read, value,
-                "(" + form + " = " + notevalue(value, converted) + " " + unitof(m) + ")"};
+                "(" + form + " = " + notevalue(value, converted) + " " + unitof(m) + ")", used};
 }
 
 }  // namespace app
