@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -175,6 +176,51 @@ const Asked asked[] = {
     {"epitch", app::ask_epitch}, {"coarse", app::ask_coarse}, {"fine", app::ask_fine},
     {"cnut", app::ask_cnut},     {"fnut", app::ask_fnut},     {"motion", app::ask_motion},
 };
+
+// The fewest digits of `v` that read back to it: a thread's pitch put
+// into a field is the thread's to the last bit.
+std::string digits(double v) {
+  char text[40];
+  for (int n = 1; n <= 17; ++n) {
+    (void)std::snprintf(text, sizeof text, "%.*g", n, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
+}
+
+// The lathe's lead screw as its file most likely gave it: in mm when its
+// pitch in mm is a short decimal and its tpi is not, in tpi otherwise;
+// "" for a gearbox that replaces it.
+std::string leadscrewtext(const lathe::Lathe &l) {
+  const lathe::Rational &t = l.leadscrew;
+  if (t.num == 0 || t.den == 0) return "";
+  const bool shorttpi = t.num < (std::uint64_t{1} << 40) && (t.num * 10000) % t.den == 0;
+  const bool shortmm = t.den < (std::uint64_t{1} << 40) && (t.den * 254000) % t.num == 0;
+  if (!shorttpi && shortmm) return digits(25.4 / lathe::todouble(t)) + " mm";
+  return digits(lathe::todouble(t)) + " tpi";
+}
+
+// A thread of a lathe's pair: its tpi and mm per thread as the console
+// prints them, its pitch in full digits, and its simplest setup: the
+// train as set up ("A 80 B 60 C 40 D 50"), its tooth counts in the order
+// A, B, C, D and its chart position (null without a gearbox).
+void setupjson(Json &j, const char *name, const lathe::Lathe &l, const lathe::Thread &t) {
+  j.key(name).open('{');
+  j.key("tpi").str(fixed3(t.value)).key("mm").str(fixed3(app::mmconv(t.value)));
+  j.key("value").str(digits(t.value));
+  j.key("train").str(lathe::traintext(l, t.train));
+  j.key("teeth").open('[');
+  for (int k = 0; k < t.train.gears && k < 4; ++k) j.num(t.train.teeth[k]);
+  j.close(']');
+  j.key("chart");
+  const auto chart = static_cast<std::size_t>(t.train.chart);
+  if (t.train.chart >= 0 && chart < l.box.labels.size()) {
+    j.str(l.box.labels[chart]);
+  } else {
+    j.null();
+  }
+  j.close('}');
+}
 
 }  // namespace
 
@@ -433,6 +479,54 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathedata() {
   return session.json.c_str();
 }
 
+// Ranks the pairs of all the threads that dt_lathe listed last for the
+// answers typed into the page's fields (the desired pitch, the nuts and
+// the motion, each read as the console reads an answer): the `count` best,
+// by the lathe's own ranking. Returns the JSON of the lathe (its name, its
+// lead screw, whether a gearbox drives it), the desired pitch as the best
+// pair's lines print it, and the pairs, each with both threads and their
+// setups, its effective pitch and its error in tpi.
+EMSCRIPTEN_KEEPALIVE const char *dt_lathepairs(const char *epitch_text, const char *cnut_text,
+                                               const char *fnut_text, const char *motion_text,
+                                               int count) {
+  lathe::Ask ask{0, count > 0 ? static_cast<std::size_t>(count) : 0, 0, 0, 0};
+  ask.epitch = app::answer(epitch_text, app::ask_epitch.measure, app::default_epitch).value;
+  ask.cnut = app::answer(cnut_text, app::ask_cnut.measure, app::default_cnut).value;
+  ask.fnut = app::answer(fnut_text, app::ask_fnut.measure, app::default_fnut).value;
+  ask.motion = app::answer(motion_text, app::ask_motion.measure, app::default_motion).value;
+  const lathe::Lathe &l = session.lathe;
+  const std::vector<lathe::Thread> &list = session.threads;
+  std::vector<double> tab;
+  tab.reserve(list.size());
+  for (const lathe::Thread &t : list) tab.push_back(t.value);
+  app::Effort effort;
+  const std::vector<app::Match> ranked =
+      app::bestpairs_unbounded(tab.data(), tab.size(), ask.epitch, ask.count, &effort);
+  Json j;
+  j.open('{');
+  j.key("lathe").open('{');
+  j.key("name").str(l.name).key("leadscrew").str(leadscrewtext(l)).key("gearbox").boolean(l.hasbox);
+  j.close('}');
+  j.key("epitch").str(fixed3(ask.epitch));
+  j.key("pairs").open('[');
+  for (const app::Match &m : ranked) {
+    const auto i = static_cast<std::size_t>(m.i);
+    const auto k = static_cast<std::size_t>(m.j);
+    const lathe::Thread &c = list[tab[i] <= tab[k] ? i : k];
+    const lathe::Thread &f = list[tab[i] <= tab[k] ? k : i];
+    j.open('{');
+    setupjson(j, "coarse", l, c);
+    setupjson(j, "fine", l, f);
+    j.key("effective").str(fixed3(app::effpitch(c.value, f.value)));
+    j.key("error").str(fixed3(m.err));
+    j.close('}');
+  }
+  j.close(']');
+  j.close('}');
+  session.json = j.text();
+  return session.json.c_str();
+}
+
 // The threads that dt_lathe listed last, as they lie in memory, and the
 // size of one: a listing made in a worker's module comes over to the
 // page's module (the same build) as these bytes, handed to dt_latheset.
@@ -454,7 +548,8 @@ EMSCRIPTEN_KEEPALIVE int dt_latheset(const char *text, int size, const lathe::Th
   session.lathe = lathe::Lathe{};
   session.threads.clear();
   const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
-  if (bytes > lathemax || !lathe::readlathe(std::string_view(text, bytes), session.lathe, problem)) {
+  if (bytes > lathemax ||
+      !lathe::readlathe(std::string_view(text, bytes), session.lathe, problem)) {
     return 0;
   }
   if (n > 0) session.threads.assign(threads, threads + n);

@@ -43,8 +43,8 @@ constexpr long most_teeth = 400;
 // that is two to four tooth counts, each joined to the next by "-", "/" or
 // ":" or by blanks ("80-60-40-50", "90/127", "80/60 40/50"), as the lathe's
 // thread lists write them, and the remark ends there or goes on after a
-// blank, a tab or ";"; "" for any other remark, so that "1/2 in coarse"
-// names none.
+// blank, a tab or ";", with the chart position after it ("40-30 at chart
+// 12"); "" for any other remark, so that "1/2 in coarse" names none.
 std::string trainof(const char *piece) {
   const char *end = piece;
   (void)app::readnumber(piece, &end);
@@ -75,6 +75,16 @@ std::string trainof(const char *piece) {
   const bool ends = after == '\0' || after == ' ' || after == '\t' || after == ';' ||
                     after == '\r' || after == '\n';
   if (!ends || counts < 2 || counts > 4) return "";
+  // The gearbox position the train is used with, as the lathe's lists
+  // write it after the train: on a gearbox lathe the gears alone do not
+  // fix the thread.
+  const char *chart = " at chart ";
+  if (std::strncmp(last, chart, std::strlen(chart)) == 0) {
+    const char *end = last + std::strlen(chart);
+    while (*end != '\0' && *end != '\t' && *end != ';' && *end != '\r' && *end != '\n') ++end;
+    while (end > last && end[-1] == ' ') --end;
+    if (end > last + std::strlen(chart)) last = end;
+  }
   return std::string(first, last);
 }
 

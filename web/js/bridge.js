@@ -120,6 +120,12 @@ export function latheLines(first, last) {
   return guarded((m) => m.UTF8ToString(m._dt_lathelines(first, last)));
 }
 
+// The best pairs of all the lathe's threads for the fields' texts (the
+// desired pitch, the nuts and the motion), `count` of them.
+export function lathePairs(texts, count) {
+  return withTexts(texts, (m, t) => json(m, m._dt_lathepairs(t[0].p, t[1].p, t[2].p, t[3].p, count)));
+}
+
 // The data file of the threads that lathe() listed last; '' for none.
 export function latheData() {
   return guarded((m) => json(m, m._dt_lathedata()).data);

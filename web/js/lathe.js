@@ -8,6 +8,7 @@ import { fromBase64, utf8 } from './bytes.js';
 import * as table from './table.js';
 import { latheWorker } from './latheworker.js';
 import * as threadlist from './threadlist.js';
+import * as pairs from './lathepairs.js';
 
 const $ = (id) => document.getElementById(id);
 const storeKey = 'diffthread.lathe';
@@ -17,6 +18,9 @@ const storeKey = 'diffthread.lathe';
 const pause = 25;
 
 let usable = false; // whether a data file holds the threads listed
+// The lathe file that "Use these threads" made a table from last, and that
+// table's text: {from, data}; null for none.
+let used = null;
 let line = 0;       // the line of the file's fault; 0 for none
 let timer = null;
 
@@ -30,6 +34,9 @@ const mb = (bytes) => (Math.ceil(bytes / 1e5) / 10).toFixed(1);
 function remembered() {
   try {
     const saved = JSON.parse(localStorage.getItem(storeKey) || 'null');
+    if (saved && saved.used && typeof saved.used.from === 'string' && typeof saved.used.data === 'string') {
+      used = saved.used;
+    }
     if (saved && typeof saved.text === 'string') return { text: saved.text, note: '' };
     if (saved && typeof saved.unkept === 'number') {
       return {
@@ -44,14 +51,13 @@ function remembered() {
   return { text: null, note: '' };
 }
 
-// Keeps the lathe file's text (null: forgets it). Returns what the page
-// says about it, '' when it is kept. In place of a text the storage
+// Keeps the lathe file's text, and the table made from it last. Returns
+// what the page says about it, '' when it is kept. In place of a text the storage
 // refuses only its size is kept, if that fits, so that a reload never
 // brings back an older lathe file and can say why it shows the example.
 function store(text) {
   try {
-    if (text === null) localStorage.removeItem(storeKey);
-    else localStorage.setItem(storeKey, JSON.stringify({ text }));
+    localStorage.setItem(storeKey, JSON.stringify(used ? { text, used } : { text }));
     return '';
   } catch (e) {
     const size = utf8(text).length;
@@ -91,6 +97,7 @@ function show(r) {
   $('lathe-used').textContent = '';
   usable = r.usable;
   $('lathe-use').disabled = !usable;
+  $('table-stale-use').disabled = !usable;
 }
 
 // The calculator failed on the lathe file (out of memory, say): the
@@ -98,6 +105,8 @@ function show(r) {
 // A failure on the page's own thread starts the page's calculator again
 // without the table, and the table goes back into it.
 function failed(error) {
+  listedOk = false;
+  pairs.show(null);
   show({ ok: false, problem: `The calculator failed on this lathe file: ${bridge.failureText(error)}`, line: 0, usable: false, toomany: null });
   if (!bridge.alive()) bridge.running().then(() => table.setTable(table.bytes(), false), () => {});
 }
@@ -152,6 +161,8 @@ function ask(text) {
   });
 }
 
+let listedText = ''; // the text whose listing shows
+let listedOk = false; // and whether it is a lathe file
 let busy = false;   // a listing is under way
 let wanted = null;  // the text to list once it is done
 
@@ -160,13 +171,21 @@ let wanted = null;  // the text to list once it is done
 function list() {
   clearTimeout(timer);
   timer = null;
+  clearTimeout(rankTimer);
   wanted = $('lathe-editor').value;
   if (busy) return;
   busy = true;
   const text = wanted;
   wanted = null;
   ask(text).then((r) => {
-    if (wanted === null) show(r);
+    if (wanted !== null) return;
+    show(r);
+    listedText = text;
+    listedOk = r.ok;
+    // Ranked once the typing pauses, so that a ranking never holds up the
+    // next listing.
+    if (r.ok) rankTimer = setTimeout(rankNow, rankPause);
+    else pairs.show(null);
   }, failed).finally(() => {
     busy = false;
     if (wanted !== null) list();
@@ -178,6 +197,73 @@ function setLathe(text) {
   list();
 }
 
+let fields = null;      // the texts of the fields that rank the pairs, once given
+let ranking = false;    // a ranking is under way
+let rankAgain = false;  // the fields or the lathe changed since it began
+let count = 10;         // pairs to rank
+let rankTimer = null;   // ranks the pairs of a new listing
+// How long the typing in the lathe file must pause before the pairs of
+// its threads are ranked again.
+const rankPause = 150;
+
+// The pairs of all the lathe's threads, ranked for `texts`: in the worker,
+// or on the page's thread where no worker starts.
+function askPairs(text, texts) {
+  if (worker === null) spawn();
+  if (worker === false) return Promise.resolve().then(() => bridge.lathePairs(texts, count));
+  const id = ++asked;
+  return new Promise((resolve, reject) => {
+    waiting.set(id, { resolve, reject });
+    worker.postMessage({ id, text, pairs: { texts, count } });
+  }).then((reply) => reply.pairs);
+}
+
+// Ranks the pairs again for the fields as they are, once the ranking
+// under way is done.
+function rankNow() {
+  if (fields === null || !listedOk) return;
+  if (ranking) {
+    rankAgain = true;
+    return;
+  }
+  ranking = true;
+  rankAgain = false;
+  askPairs(listedText, fields).then((r) => {
+    if (!rankAgain) pairs.show(r);
+  }, () => {
+    pairs.show(null); // the listing says what failed, at the next keystroke
+  }).finally(() => {
+    ranking = false;
+    if (rankAgain) rankNow();
+  });
+}
+
+// The fields' texts that rank the pairs changed: the desired pitch, the
+// nuts and the motion, and the number of pairs wanted.
+export function rank(texts, n) {
+  fields = texts;
+  count = n;
+  rankNow();
+}
+
+// Whether the table is the one "Use these threads" made from the lathe
+// file as it stands.
+export const tableFromLathe = () => fromLathe && $('lathe-editor').value === used.from;
+let fromLathe = false; // the table is the one made from used.from
+
+// Says when the table is one that "Use these threads" made from a lathe
+// file that has changed since.
+export function checkTable() {
+  let made = used !== null;
+  if (made) {
+    const bytes = table.bytes();
+    const data = utf8(used.data);
+    made = bytes.length === data.length && bytes.every((b, k) => b === data[k]);
+  }
+  fromLathe = made;
+  $('table-stale').hidden = !(made && $('lathe-editor').value !== used.from);
+}
+
 // Opens the threads' data file as the table.
 function use() {
   clearTimeout(timer);
@@ -187,9 +273,12 @@ function use() {
     show(r);
     const data = r.usable ? bridge.latheData() : '';
     if (data === '') return; // too many threads: the section says so
+    used = { from: $('lathe-editor').value, data };
+    $('lathe-kept').textContent = store($('lathe-editor').value);
     table.setTable(utf8(data), true);
     // The table's count line here too, where the table may be out of view.
     $('lathe-used').textContent = $('count').textContent;
+    checkTable();
   }).catch(failed);
 }
 
@@ -212,6 +301,7 @@ export function start() {
   threadlist.start();
   editor.addEventListener('input', () => {
     $('lathe-kept').textContent = store(editor.value);
+    checkTable();
     clearTimeout(timer);
     timer = setTimeout(list, pause);
   });
@@ -219,11 +309,14 @@ export function start() {
   window.addEventListener('resize', mark);
   $('lathe-goto').addEventListener('click', goToLine);
   $('lathe-use').addEventListener('click', use);
+  $('table-stale-use').addEventListener('click', use);
   $('lathe-reset').addEventListener('click', () => {
-    $('lathe-kept').textContent = store(null);
     setLathe(exampleText());
+    $('lathe-kept').textContent = store($('lathe-editor').value);
+    checkTable();
   });
   const kept = remembered();
   $('lathe-kept').textContent = kept.note;
   setLathe(kept.text ?? exampleText());
+  checkTable();
 }

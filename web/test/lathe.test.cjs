@@ -276,6 +276,159 @@ test('"Use these threads" opens the lathe\'s data file as the table, and the pai
   await page.close();
 });
 
+// The pairs of diffgears --pitch P --count 10 as it writes them: each
+// pair's effective pitch and error, and each thread's tpi and train.
+function rankedByGears(text, pitch) {
+  const out = gears(text, '--pitch', pitch, '--count', '10').out;
+  return [...out.matchAll(/^ *\d+\. effective pitch (\S+) tpi, error (\S+) tpi\n +coarse +(\S+) tpi = +\S+ mm\/thrd  (.+)\n +fine +(\S+) tpi = +\S+ mm\/thrd  (.+)$/gm)]
+    .map((m) => ({ effective: m[1], error: m[2], coarse: m[3], coarseTrain: m[4], fine: m[5], fineTrain: m[6] }));
+}
+
+// The lathe section's ranked pairs as it shows them.
+function shownPairs(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#lathe-pairs li')].map((li) => {
+    const head = /effective pitch (\S+) tpi, error (\S+) tpi$/.exec(li.querySelector('label').textContent);
+    const [c, f] = [...li.querySelectorAll('.lathe-pair-thread')].map((d) => ({
+      tpi: /^(?:coarse|fine) (\S+) tpi/.exec(d.textContent)[1],
+      places: d.querySelector('.places').textContent,
+    }));
+    return { effective: head[1], error: head[2], coarse: c.tpi, coarsePlaces: c.places, fine: f.tpi, finePlaces: f.places };
+  }));
+}
+
+// Where a train's gears go, as the page says it, from diffgears' train
+// ("A 80 B 60 C 40 D 50", after "chart 12, " with a gearbox).
+function places(train, gearbox) {
+  const m = /^(?:chart (.+), )?A (\d+) (?:B (\d+) C (\d+) )?D (\d+)$/.exec(train);
+  const d = gearbox ? 'the gearbox input' : 'the lead screw';
+  const said = m[3] ? `A ${m[2]} on the spindle side, B ${m[3]} and C ${m[4]} together on the stud, D ${m[5]} on ${d}` :
+    `A ${m[2]} on the spindle side, D ${m[5]} on ${d}, an idler of any size between`;
+  return `${m[1] ? `chart ${m[1]}: ` : ''}${said}`;
+}
+
+const gearbox = 'name = "Gearbox lathe"\ngears = [20, 30, 40, 40, 60, 80]\nstages = 2\n\n[gearbox]\ninput = [40, 40]\nthreads = [8, 10, 12, 16, 20]\n';
+
+// Types `value` into the page's field `id`.
+const typeField = (page, id, value) => page.evaluate((id, value) => {
+  const input = document.getElementById(id);
+  input.value = value;
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+}, id, value);
+
+test('the section ranks the pairs of all the lathe\'s threads as diffgears does, each gear\'s place said', { skip: !diffgears }, async () => {
+  const page = await open();
+  const unnarrowed = example('mini-lathe.toml').split('\n').filter((l) => !/^tpi_m/.test(l)).join('\n');
+  const cases = [
+    // 1,317 threads: more than a table takes, all of them ranked.
+    { name: 'the example set without its range', text: unnarrowed, pitch: '100', box: false },
+    { name: 'a gearbox lathe', text: gearbox, pitch: '250', box: true },
+  ];
+  for (const c of cases) {
+    await setLathe(page, c.text);
+    await typeField(page, 'epitch', c.pitch);
+    const want = rankedByGears(c.text, c.pitch);
+    assert.equal(want.length, 10, c.name);
+    const expected = want.map((w) => ({
+      effective: w.effective, error: w.error,
+      coarse: w.coarse, coarsePlaces: places(w.coarseTrain, c.box), fine: w.fine, finePlaces: places(w.fineTrain, c.box),
+    }));
+    await page.waitForFunction((e) => document.querySelector('#lathe-pairs li .places')?.textContent === e, {}, expected[0].coarsePlaces);
+    assert.equal(await page.$eval('#lathe-pairs-for', (e) => e.textContent), `${Number(c.pitch).toFixed(3)} tpi`, c.name);
+    assert.deepEqual(await shownPairs(page), expected, c.name);
+  }
+  await page.close();
+});
+
+test('a pair chosen among the lathe\'s is the report\'s, its trains drawn to scale and labelled, on the sheet too', { skip: !diffgears }, async () => {
+  const page = await open();
+  await page.waitForFunction(() => document.querySelectorAll('#lathe-pairs li').length > 0);
+  const want = rankedByGears(example('mini-lathe.toml'), '100');
+  for (const k of [0, 1]) {
+    await page.click(`#lathe-pair-${k}`);
+    const got = await page.evaluate(() => {
+      const $ = (id) => document.getElementById(id);
+      return {
+        checked: [...document.querySelectorAll('#lathe-pairs input')].filter((i) => i.checked).map((i) => Number(i.value)),
+        coarse: Number($('coarse').value),
+        fine: Number($('fine').value),
+        report: $('report').textContent.split('\n')[0],
+        pictures: [...$('pair-pictures').querySelectorAll('figure')].map((f) => ({
+          caption: f.querySelector('figcaption').textContent,
+          gears: [...f.querySelectorAll('circle')].map((c) => ({ r: Number(c.getAttribute('r')), idler: c.classList.contains('idler') })),
+          labels: [...f.querySelectorAll('.gear-label')].map((t) => t.textContent),
+          names: [...f.querySelectorAll('.gear-place')].map((t) => t.textContent),
+        })),
+      };
+    });
+    const w = want[k];
+    assert.deepEqual(got.checked, [k]);
+    assert.deepEqual([got.coarse.toFixed(3), got.fine.toFixed(3)], [w.coarse, w.fine]);
+    assert.equal(got.report, `Effective pitch = ${w.effective} tpi`);
+    assert.equal(got.pictures.length, 2);
+    for (const [n, kind, tpi, train] of [[0, 'Coarse', w.coarse, w.coarseTrain], [1, 'Fine', w.fine, w.fineTrain]]) {
+      const pic = got.pictures[n];
+      const where = `${kind}: ${train}`;
+      assert.equal(pic.caption, `${kind} thread, ${tpi} tpi: ${places(train, false)}`);
+      // Each gear a circle of half its teeth, labelled with its place; a
+      // simple train's idler dashed and labelled as such.
+      const words = train.split(' ');
+      const teeth = words.filter((x, j) => j % 2).map(Number);
+      const labels = words.flatMap((x, j) => (j % 2 ? [`${words[j - 1]} ${x}`] : []));
+      assert.deepEqual(pic.gears.filter((g) => !g.idler).map((g) => g.r).sort((a, b) => a - b),
+        teeth.map((t) => t / 2).sort((a, b) => a - b), where);
+      assert.deepEqual(pic.labels.filter((l) => l !== 'idler').sort(), labels.sort(), where);
+      assert.equal(pic.gears.some((g) => g.idler), teeth.length === 2, where);
+      assert.deepEqual(pic.names, teeth.length === 4 ? ['spindle', 'stud', 'lead screw'] : ['spindle', 'lead screw'], where);
+    }
+  }
+  // The sheet carries the lathe, its lead screw and the same drawings.
+  await page.emulateMediaType('print');
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  const sheet = await page.evaluate(() => ({
+    lathe: document.querySelector('#sheet .sheet-lathe')?.textContent ?? null,
+    pictures: document.querySelectorAll('#sheet .sheet-trains svg').length,
+    captions: [...document.querySelectorAll('#sheet .sheet-trains figcaption')].map((f) => f.textContent),
+  }));
+  await page.emulateMediaType('screen');
+  assert.equal(sheet.lathe, 'Lathe: Mini-lathe, 16 tpi lead screw, lead screw 16 tpi');
+  assert.equal(sheet.pictures, 2);
+  assert.deepEqual(sheet.captions, [`coarse ${want[1].coarse} tpi: ${places(want[1].coarseTrain, false)}`,
+    `fine ${want[1].fine} tpi: ${places(want[1].fineTrain, false)}`]);
+  // A pair of the user's own is none of the lathe's: nothing is drawn.
+  await typeField(page, 'coarse', '13');
+  assert.equal(await page.$eval('#pair-pictures', (e) => e.hidden), true);
+  assert.equal(await page.$$eval('#lathe-pairs input', (inputs) => inputs.filter((i) => i.checked).length), 0);
+  await page.close();
+});
+
+test('a table made from an earlier lathe file says so, and is made again from the lathe file as it stands', { skip: !diffgears }, async () => {
+  const page = await open();
+  const stale = () => page.$eval('#table-stale', (e) => (e.hidden ? null : e.textContent));
+  assert.equal(await stale(), null);
+  let n = await page.evaluate(() => window.diffthread.loads);
+  await page.click('#lathe-use');
+  await loaded(page, n);
+  assert.equal(await stale(), null);
+  const edited = example('mini-lathe.toml').replace('tpi_max = 32', 'tpi_max = 24');
+  await setLathe(page, edited);
+  assert.equal(await stale(), 'This table was made from an earlier lathe file: Use these threads again');
+  // Over a reload too.
+  await page.reload();
+  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0 && window.diffthread.lists > 0);
+  assert.equal(await stale(), 'This table was made from an earlier lathe file: Use these threads again');
+  n = await page.evaluate(() => window.diffthread.loads);
+  await page.click('#table-stale-use');
+  await loaded(page, n);
+  assert.equal(await stale(), null);
+  const bytes = await page.evaluate(() => [...window.diffthread.tableBytes()]);
+  assert.equal(Buffer.from(bytes).toString('utf8'), gears(edited, '--data').out);
+  // A table of another kind is no lathe's, whatever the lathe file says.
+  await page.click('#reset');
+  await setLathe(page, example('mini-lathe.toml'));
+  assert.equal(await stale(), null);
+  await page.close();
+});
+
 test('more threads than a data file holds: the lathe program\'s message, and no button', { skip: !diffgears }, async () => {
   const page = await open();
   // The example without its range of threads.
