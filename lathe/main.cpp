@@ -156,7 +156,7 @@ int main(int argc, char **argv) {
     (void)std::fputs(lathe::problemline(path, problem).c_str(), stderr);
     return 2;
   }
-  const std::vector<lathe::Thread> list = lathe::threads(lathe);
+  const std::vector<lathe::Thread> list = lathe::allthreads(lathe);
   std::string out;
   if (data) {
     out = lathe::datatext(lathe, list);

@@ -477,9 +477,10 @@ std::string percent(double v) {
 
 }  // namespace
 
-std::string factorwords(const Factors &f) {
+std::string factorwords(const Factors &f, const char *between) {
   return "a pitch error of 0.1 % in the coarse thread moves the travel by " +
-         percent(0.1 * f.coarse) + " %, in the fine thread by " + percent(-0.1 * f.fine) + " %";
+         percent(0.1 * f.coarse) + " %" + between + "in the fine thread by " +
+         percent(-0.1 * f.fine) + " %";
 }
 
 }  // namespace lathe

@@ -9,6 +9,7 @@
 
 #include "app/core.h"
 #include "lathe/lathe.h"
+#include "lathe/standards.h"
 #include "rational.h"
 
 namespace lathe {
@@ -61,7 +62,12 @@ std::string datavalue(double v) {
 }
 
 std::string heading(const Lathe &lathe, std::size_t count) {
-  const std::string n = format("%zu thread%s", count, count == 1 ? "" : "s");
+  std::string n = format("%zu thread%s", count, count == 1 ? "" : "s");
+  if (lathe.gears.empty()) {
+    n = format("%zu standard thread%s", count, count == 1 ? "" : "s");
+  } else if (!lathe.shelf.empty()) {
+    n += format(", %zu of them taps and dies", lathe.shelf.size());
+  }
   return lathe.name.empty() ? n : oneline(lathe.name, 60) + ": " + n;
 }
 
@@ -76,6 +82,12 @@ std::string remarktext(const Lathe &lathe, const Train &t) {
     text += " at chart " + lathe.box.labels[static_cast<std::size_t>(t.chart)];
   }
   return text;
+}
+
+// What sets a thread up: its train, or its designation on the shelf.
+std::string setuptext(const Lathe &lathe, const Thread &t) {
+  return t.shelf >= 0 ? lathe.shelf[static_cast<std::size_t>(t.shelf)].designation
+                      : traintext(lathe, t.train);
 }
 
 }  // namespace
@@ -122,6 +134,10 @@ bool istrain(std::string_view text) {
 std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {
   std::string text = heading(lathe, list.size()) + "\n";
   for (const Thread &t : list) {
+    if (t.shelf >= 0) {
+      text += format("%10.4f tpi %9.4f mm  %s\n", t.value, t.mm, shelftext(lathe, t).c_str());
+      continue;
+    }
     text += format("%10.4f tpi %9.4f mm  %s  (%llu train%s)\n", t.value, t.mm,
                    traintext(lathe, t.train).c_str(), static_cast<unsigned long long>(t.trains),
                    t.trains == 1 ? "" : "s");
@@ -136,10 +152,17 @@ std::size_t datamax() {
 std::string datatext(const Lathe &lathe, const std::vector<Thread> &list) {
   if (list.size() > datamax()) return "";
   const std::string name = lathe.name.empty() ? "a lathe" : lathe.name;
-  std::string text = oneline("Threads of " + name + ", cut by its change gears", maxline) + "\n";
+  const char *made = lathe.shelf.empty()   ? ", cut by its change gears"
+                     : lathe.gears.empty() ? ", its taps and dies"
+                                           : ", cut by its change gears or its taps and dies";
+  std::string text = oneline("Threads of " + name + made, maxline) + "\n";
   text += "STARTOFDATA\ntpi\n";
   for (const Thread &t : list) {
-    text += oneline(datavalue(t.value) + " ; " + remarktext(lathe, t.train), maxline) + "\n";
+    // A standard thread's remark is its designation, as the shelf names it.
+    const std::string remark = t.shelf >= 0
+                                   ? lathe.shelf[static_cast<std::size_t>(t.shelf)].designation
+                                   : remarktext(lathe, t.train);
+    text += oneline(datavalue(t.value) + " ; " + remark, maxline) + "\n";
   }
   return text + "ENDOFDATA\n";
 }
@@ -152,32 +175,36 @@ std::string toomanyline(std::size_t count) {
 }
 
 std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
-  std::vector<double> tab;
-  tab.reserve(list.size());
-  for (const Thread &t : list) tab.push_back(t.value);
-  app::Effort effort;
-  const std::vector<app::Match> ranked =
-      app::bestpairs(tab.data(), tab.size(), ask.epitch, ask.count, &effort);
-
+  const std::vector<Pick> ranked = nestedpairs(lathe, list, ask);
   std::string text = heading(lathe, list.size()) + "\n";
   text += format("\nBest pairs for %.3lf tpi:\n", ask.epitch);
-  std::size_t rank = 0;
-  for (const app::Match &m : ranked) {
-    const auto i = static_cast<std::size_t>(m.i);
-    const auto j = static_cast<std::size_t>(m.j);
-    const Thread &c = list[tab[i] <= tab[j] ? i : j];
-    const Thread &f = list[tab[i] <= tab[j] ? j : i];
-    text += format("%3zu. effective pitch %.3lf tpi, error %.3lf tpi\n", ++rank,
-                   app::effpitch(c.value, f.value), m.err);
-    text += format("     coarse %10.3lf tpi = %8.3lf mm/thrd  %s\n", c.value, app::mmconv(c.value),
-                   traintext(lathe, c.train).c_str());
-    text += format("     fine   %10.3lf tpi = %8.3lf mm/thrd  %s\n", f.value, app::mmconv(f.value),
-                   traintext(lathe, f.train).c_str());
+  const std::size_t left = unnested(lathe);
+  if (left > 0) {
+    text += format("(%zu pair%s of standard threads that do not nest %s left out)\n", left,
+                   left == 1 ? "" : "s", lathe.nest == Nest::through ? "through" : "in a sleeve");
   }
-  if (ranked.empty()) return text + app::bestlines(tab.data(), app::Match{-1, -1, 1e6}, ask.epitch);
-
-  text += app::bestlines(tab.data(), ranked.front(), ask.epitch);
-  const app::Pair pair = app::pairof(tab.data(), ranked.front());
+  std::size_t rank = 0;
+  for (const Pick &r : ranked) {
+    const Thread &c = list[r.coarse];
+    const Thread &f = list[r.fine];
+    text += format("%3zu. effective pitch %.3lf tpi, error %.3lf tpi\n", ++rank,
+                   app::effpitch(c.value, f.value), r.err);
+    text += format("     coarse %10.3lf tpi = %8.3lf mm/thrd  %s\n", c.value, app::mmconv(c.value),
+                   setuptext(lathe, c).c_str());
+    text += format("     fine   %10.3lf tpi = %8.3lf mm/thrd  %s\n", f.value, app::mmconv(f.value),
+                   setuptext(lathe, f).c_str());
+    const std::string nest = nestline(lathe, c, f);
+    if (!nest.empty()) text += "     " + nest + "\n";
+    text += "     " + factorwords(factors(c.tpi, f.tpi), ",\n     ") + "\n";
+  }
+  if (ranked.empty()) {
+    return text + app::bestlines(nullptr, app::Match{-1, -1, 1e6}, ask.epitch);
+  }
+  // The best pair's lines and its travel report are the console's.
+  const double tab[2] = {list[ranked.front().coarse].value, list[ranked.front().fine].value};
+  const app::Match best{0, 1, ranked.front().err};
+  text += app::bestlines(tab, best, ask.epitch);
+  const app::Pair pair = app::pairof(tab, best);
   double e = 0.0;
   if (!app::effective(pair, e)) return text + app::refusalline();
   return text + app::travellines(app::travel(pair, e, ask.cnut, ask.fnut, ask.motion));
@@ -211,7 +238,7 @@ Listing listing(std::string_view text) {
   Listing l{false, Problem{0, "", ""}, Lathe{}, {}, "", ""};
   if (!readlathe(text, l.lathe, l.problem)) return l;
   l.ok = true;
-  l.threads = threads(l.lathe);
+  l.threads = allthreads(l.lathe);
   l.list = listtext(l.lathe, l.threads);
   l.data = datatext(l.lathe, l.threads);
   return l;
