@@ -88,7 +88,7 @@ std::vector<Pick> nestedpairs(const Lathe &lathe, const std::vector<Thread> &lis
   std::vector<Pick> ranked;
   for (std::size_t want = ask.count;; want *= 2) {
     const std::vector<app::Match> all =
-        app::bestpairs(tab.data(), tab.size(), ask.epitch, want, &effort);
+        app::bestpairs_unbounded(tab.data(), tab.size(), ask.epitch, want, &effort);
     ranked.clear();
     for (const app::Match &m : all) {
       if (ranked.size() == ask.count) break;
