@@ -248,8 +248,9 @@ class Reader {
 
   bool taps(const toml::node &n) {
     const auto *a = n.as_array();
-    if (a == nullptr)
+    if (a == nullptr) {
       return fail(n, "taps", "must be a list of threads in quotes, such as \"M5x0.8\"");
+    }
     if (a->size() > maxshelf) return fail(n, "taps", "a shelf holds at most 400 threads");
     for (const toml::node &t : *a) {
       const auto *s = t.as_string();
@@ -290,8 +291,9 @@ class Reader {
         !length(*a->get(1), "diameter", lathe_.diamax)) {
       return false;
     }
-    if (less(lathe_.diamax, lathe_.diamin))
+    if (less(lathe_.diamax, lathe_.diamin)) {
       return fail(*a->get(1), "diameter", "the largest is below the least");
+    }
     return true;
   }
 
@@ -320,8 +322,9 @@ class Reader {
         !whole(*a->get(1), "buy", minteeth, maxteeth, toothrule, lathe_.buymax)) {
       return false;
     }
-    if (lathe_.buymax < lathe_.buymin)
+    if (lathe_.buymax < lathe_.buymin) {
       return fail(*a->get(1), "buy", "the most is below the fewest");
+    }
     return true;
   }
 
@@ -395,8 +398,9 @@ class Reader {
     if (!set && (!shelf || lead || lathe_.hasbox)) {
       return fail(0, "gears", "missing: the tooth counts of the set");
     }
-    if (set && !lead && !lathe_.hasbox)
+    if (set && !lead && !lathe_.hasbox) {
       return fail(0, "leadscrew", "missing: the lead screw's pitch");
+    }
     if (diameterline > 0 && lathe_.series.empty()) {
       return fail(diameterline, "diameter", "goes with series: the diameters of the series kept");
     }

@@ -95,8 +95,9 @@ std::vector<Pick> nestedpairs(const Lathe &lathe, const std::vector<Thread> &lis
       const auto i = static_cast<std::size_t>(m.i);
       const auto j = static_cast<std::size_t>(m.j);
       const bool order = tab[i] <= tab[j];
-      if (nests(lathe, list[i], list[j]))
+      if (nests(lathe, list[i], list[j])) {
         ranked.push_back(Pick{order ? i : j, order ? j : i, m.err});
+      }
     }
     if (ranked.size() == ask.count || all.size() < want) break;
   }
