@@ -3,6 +3,7 @@
 #include "shelf.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,20 +36,27 @@ void shelve(Lathe &lathe) {
 }
 
 std::vector<Thread> allthreads(const Lathe &lathe) {
-  std::vector<Thread> list;
-  if (!lathe.gears.empty()) list = threads(lathe);
+  std::vector<Thread> cut;
+  if (!lathe.gears.empty()) cut = threads(lathe);
+  // The shelf's threads ascending, each after those of its pitch before
+  // it: a few hundred at most, put in place one by one.
   std::vector<Thread> shelf;
   for (std::size_t k = 0; k < lathe.shelf.size(); ++k) {
     const Rational &tpi = lathe.shelf[k].standard->tpi;
-    shelf.push_back(Thread{tpi, todouble(tpi), todouble(Rational{127 * tpi.den, 5 * tpi.num}),
-                           Train{2, {0, 0, 0, 0}, -1}, 0, static_cast<int>(k)});
+    std::size_t at = shelf.size();
+    while (at > 0 && less(tpi, shelf[at - 1].tpi)) --at;
+    shelf.insert(shelf.begin() + static_cast<std::ptrdiff_t>(at),
+                 Thread{tpi, todouble(tpi), todouble(Rational{127 * tpi.den, 5 * tpi.num}),
+                        Train{2, {0, 0, 0, 0}, -1}, 0, static_cast<int>(k)});
   }
-  std::stable_sort(shelf.begin(), shelf.end(),
-                   [](const Thread &a, const Thread &b) { return less(a.tpi, b.tpi); });
   std::vector<Thread> all;
-  all.reserve(list.size() + shelf.size());
-  std::merge(list.begin(), list.end(), shelf.begin(), shelf.end(), std::back_inserter(all),
-             [](const Thread &a, const Thread &b) { return less(a.tpi, b.tpi); });
+  all.reserve(cut.size() + shelf.size());
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < cut.size() || j < shelf.size()) {
+    const bool fromcut = j == shelf.size() || (i < cut.size() && !less(shelf[j].tpi, cut[i].tpi));
+    all.push_back(fromcut ? cut[i++] : shelf[j++]);
+  }
   return all;
 }
 
