@@ -307,8 +307,9 @@ std::vector<Ranked> rankof(const std::vector<Thread> &list, const Ask &ask,
   std::partial_sort(exact.begin(), exact.begin() + top, exact.end(), before);
   std::vector<Ranked> out;
   out.reserve(static_cast<std::size_t>(top));
-  for (std::ptrdiff_t k = 0; k < top; ++k)
+  for (std::ptrdiff_t k = 0; k < top; ++k) {
     out.push_back(ranking.ranked(exact[static_cast<std::size_t>(k)]));
+  }
   return out;
 }
 
@@ -390,7 +391,8 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     if (k - 1 > i) offer(r[i] - r[k - 1]);
     if (k < n) offer(r[i] - r[k]);
   }
-  const double bound = least.size() == ask.count ? least.front() : none;
+  double bound = none;
+  if (least.size() == ask.count) bound = least.front();
 
   // The runs merged, those beyond the bound left out: at least `count`
   // pairs lie within it.
