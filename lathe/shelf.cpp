@@ -47,7 +47,7 @@ std::vector<Thread> allthreads(const Lathe &lathe) {
     while (at > 0 && less(tpi, shelf[at - 1].tpi)) --at;
     shelf.insert(shelf.begin() + static_cast<std::ptrdiff_t>(at),
                  Thread{tpi, todouble(tpi), todouble(Rational{127 * tpi.den, 5 * tpi.num}),
-                        Train{2, {0, 0, 0, 0}, -1}, 0, static_cast<int>(k)});
+                        Train{0, {0, 0, 0, 0}, -1}, 0, static_cast<int>(k)});
   }
   std::vector<Thread> all;
   all.reserve(cut.size() + shelf.size());
@@ -86,26 +86,20 @@ std::size_t unnested(const Lathe &lathe) {
   return count;
 }
 
-std::vector<Pick> nestedpairs(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
-  std::vector<double> tab;
-  tab.reserve(list.size());
-  for (const Thread &t : list) tab.push_back(t.value);
-  app::Effort effort;
+std::vector<Ranked> nestedpairs(const Lathe &lathe, const std::vector<Thread> &list,
+                                const Ask &ask) {
   // Pairs of standard threads that do not nest are passed over: ranking
   // twice as many until enough are left keeps the order of the rest.
-  std::vector<Pick> ranked;
+  const Search search(list);
+  std::vector<Ranked> ranked;
   for (std::size_t want = ask.count;; want *= 2) {
-    const std::vector<app::Match> all =
-        app::bestpairs_unbounded(tab.data(), tab.size(), ask.epitch, want, &effort);
+    Ask more = ask;
+    more.count = want;
+    const std::vector<Ranked> all = search.ranked(more);
     ranked.clear();
-    for (const app::Match &m : all) {
+    for (const Ranked &r : all) {
       if (ranked.size() == ask.count) break;
-      const auto i = static_cast<std::size_t>(m.i);
-      const auto j = static_cast<std::size_t>(m.j);
-      const bool order = tab[i] <= tab[j];
-      if (nests(lathe, list[i], list[j])) {
-        ranked.push_back(Pick{order ? i : j, order ? j : i, m.err});
-      }
+      if (nests(lathe, list[r.coarse], list[r.fine])) ranked.push_back(r);
     }
     if (ranked.size() == ask.count || all.size() < want) break;
   }

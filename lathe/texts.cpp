@@ -188,7 +188,7 @@ std::string toomanyline(std::size_t count) {
 }
 
 std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
-  const std::vector<Pick> ranked = nestedpairs(lathe, list, ask);
+  const std::vector<Ranked> ranked = nestedpairs(lathe, list, ask);
   std::string text = heading(lathe, list.size()) + "\n";
   text += format("\nBest pairs for %.3lf tpi:\n", ask.epitch);
   const std::size_t left = unnested(lathe);
@@ -197,15 +197,15 @@ std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const 
                    left == 1 ? "" : "s", lathe.nest == Nest::through ? "through" : "in a sleeve");
   }
   std::size_t rank = 0;
-  for (const Pick &r : ranked) {
+  for (const Ranked &r : ranked) {
     const Thread &c = list[r.coarse];
     const Thread &f = list[r.fine];
-    text += format("%3zu. effective pitch %.3lf tpi, error %.3lf tpi\n", ++rank,
-                   app::effpitch(c.value, f.value), r.err);
-    text += format("     coarse %10.3lf tpi = %8.3lf mm/thrd  %s\n", c.value, app::mmconv(c.value),
-                   setuptext(lathe, c).c_str());
-    text += format("     fine   %10.3lf tpi = %8.3lf mm/thrd  %s\n", f.value, app::mmconv(f.value),
-                   setuptext(lathe, f).c_str());
+    text += format("%3zu. effective pitch %.3lf tpi, error %.3lf tpi, %d gear change%s\n", ++rank,
+                   app::effpitch(c.value, f.value), r.err, r.changes, r.changes == 1 ? "" : "s");
+    text += format("     coarse %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", c.value,
+                   app::mmconv(c.value), r.clen, setuptext(lathe, c).c_str());
+    text += format("     fine   %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", f.value,
+                   app::mmconv(f.value), r.flen, setuptext(lathe, f).c_str());
     const std::string nest = nestline(lathe, c, f);
     if (!nest.empty()) text += "     " + nest + "\n";
     text += "     " + factorwords(factors(c.tpi, f.tpi), ",\n     ") + "\n";

@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/search.h"
 #include "lathe/lathe.h"
 #include "lathe/standards.h"
 
@@ -133,16 +132,16 @@ TEST(Shelf, PublishedPairsRank) {
       // M6's nut is too small for M5.
       {"\"M5x0.8\", \"M4x0.7\", \"M6\"", "0.1 mm",
        "(1 pair of standard threads that do not nest through left out)\n"
-       "  1. effective pitch 254.000 tpi, error 0.000 tpi\n"
-       "     coarse     31.750 tpi =    0.800 mm/thrd  M5x0.8\n"
-       "     fine       36.286 tpi =    0.700 mm/thrd  M4x0.7\n"
+       "  1. effective pitch 254.000 tpi, error 0.000 tpi, 0 gear changes\n"
+       "     coarse     31.750 tpi =    0.800 mm/thrd  length   2.375 in  M5x0.8\n"
+       "     fine       36.286 tpi =    0.700 mm/thrd  length   2.000 in  M4x0.7\n"
        "     nests through with 0.067 mm = 0.0026 in radial clearance\n"
        "     a pitch error of 0.1 % in the coarse thread moves the travel by 0.800 %,\n"
        "     in the fine thread by -0.700 %\n"},
       {"\"1/4-28\", \"3/8-24\"", "168",
-       "  1. effective pitch 168.000 tpi, error 0.000 tpi\n"
-       "     coarse     24.000 tpi =    1.058 mm/thrd  3/8-24\n"
-       "     fine       28.000 tpi =    0.907 mm/thrd  1/4-28\n"
+       "  1. effective pitch 168.000 tpi, error 0.000 tpi, 0 gear changes\n"
+       "     coarse     24.000 tpi =    1.058 mm/thrd  length   2.125 in  3/8-24\n"
+       "     fine       28.000 tpi =    0.907 mm/thrd  length   1.750 in  1/4-28\n"
        "     nests through with 1.015 mm = 0.0399 in radial clearance\n"
        "     a pitch error of 0.1 % in the coarse thread moves the travel by 0.700 %,\n"
        "     in the fine thread by -0.600 %\n"},
@@ -161,13 +160,14 @@ TEST(Shelf, PublishedPairsRank) {
   const lathe::Lathe l = read("taps = [\"1/4-20\", \"1/4-28\"]\nnest = \"none\"\n");
   const lathe::Ask ask{70.0, 1, 0.375, 0.25, 0.25};
   const std::string text = lathe::pairtext(l, lathe::allthreads(l), ask);
-  EXPECT_NE(text.find("  1. effective pitch 70.000 tpi, error 0.000 tpi\n"), std::string::npos)
+  EXPECT_NE(text.find("  1. effective pitch 70.000 tpi, error 0.000 tpi, 0 gear changes\n"),
+            std::string::npos)
       << text;
   EXPECT_EQ(text.find("left out"), std::string::npos) << text;
 }
 
 // On random shelves, with and without a lathe: the ranking with nesting is
-// the plain search over every pair that nests, in the console's order.
+// the exact ranking of every pair that nests, worked out pair by pair.
 TEST(Shelf, RankingWithNestingIsThePlainSearch) {
   std::mt19937 rng(29);
   const std::vector<lathe::Standard> &all = lathe::standards();
@@ -186,28 +186,23 @@ TEST(Shelf, RankingWithNestingIsThePlainSearch) {
     const std::vector<lathe::Thread> list = lathe::allthreads(l);
     const lathe::Ask ask{pitches[rng() % 5], 1 + rng() % 12, 0.375, 0.25, 0.25};
 
-    std::vector<std::tuple<double, std::size_t, std::size_t>> plain;
+    std::vector<std::pair<std::size_t, std::size_t>> nesting;
     for (std::size_t i = 0; i < list.size(); ++i) {
       for (std::size_t j = i + 1; j < list.size(); ++j) {
         const lathe::Standard *a = lathe::standardof(l, list[i]);
         const lathe::Standard *b = lathe::standardof(l, list[j]);
-        if (a != nullptr && b != nullptr && !lathe::fit(*a, *b, l.nest, l.nestleast).nests) {
-          continue;
+        if (a == nullptr || b == nullptr || lathe::fit(*a, *b, l.nest, l.nestleast).nests) {
+          nesting.emplace_back(i, j);
         }
-        const double tab[2] = {list[i].value, list[j].value};
-        const app::Match m = app::bestpair_all(tab, 2, ask.epitch);
-        if (m.i >= 0) plain.emplace_back(m.err, i, j);
       }
     }
-    std::stable_sort(plain.begin(), plain.end(),
-                     [](const auto &x, const auto &y) { return std::get<0>(x) < std::get<0>(y); });
-    if (plain.size() > ask.count) plain.resize(ask.count);
-    const std::vector<lathe::Pick> ranked = lathe::nestedpairs(l, list, ask);
+    const std::vector<lathe::Ranked> plain = lathe::rankexact(list, ask, nesting);
+    const std::vector<lathe::Ranked> ranked = lathe::nestedpairs(l, list, ask);
     ASSERT_EQ(ranked.size(), plain.size()) << text;
     for (std::size_t k = 0; k < ranked.size(); ++k) {
-      EXPECT_EQ(ranked[k].err, std::get<0>(plain[k])) << text;
-      EXPECT_EQ(ranked[k].coarse, std::get<1>(plain[k])) << text;
-      EXPECT_EQ(ranked[k].fine, std::get<2>(plain[k])) << text;
+      EXPECT_EQ(ranked[k].coarse, plain[k].coarse) << text;
+      EXPECT_EQ(ranked[k].fine, plain[k].fine) << text;
+      EXPECT_EQ(ranked[k].err, plain[k].err) << text;
     }
   }
 }
