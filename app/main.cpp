@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "app/output.h"
-#include "app/run.h"
-#include "app/scrinit.h"
 #include "pc/screen.h"
+#include "shell/output.h"
+#include "shell/run.h"
+#include "shell/scrinit.h"
 
 namespace {
 
@@ -18,8 +18,9 @@ constexpr char usage[] =
     "a pair. The threads are read from VARNOSKE.DAT in the current directory;\n"
     "the questions are asked on the console, each with a default that Enter\n"
     "takes. Answers may be fractions (3/4), mixed numbers (11 1/2, 1-3/8),\n"
-    "decimal commas (0,5), and carry a unit: in, inch, \", mm or cm for the\n"
-    "lengths, tpi or mm for the pitches, and in per turn at the desired pitch.\n"
+    "decimal commas (0,5), grouped as the defaults are (1,000, 19,227.857),\n"
+    "and carry a unit: in, inch, inches, \", mm or cm for the lengths, tpi or\n"
+    "mm for the pitches, and in or \" per turn at the desired pitch.\n"
     "\n"
     "Exit status: 0 after the travel report; 1 when the data file cannot be\n"
     "read or holds too many values, or a pair or a nut is refused; 2 for a\n"
@@ -33,11 +34,11 @@ constexpr char usage[] =
 int arguments(int argc, char **argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     (void)std::fputs(usage, stdout);
-    return app::finish(0);
+    return shell::finish(0);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     (void)std::fputs("diffthread " DIFFTHREAD_VERSION "\n", stdout);
-    return app::finish(0);
+    return shell::finish(0);
   }
   if (argc > 2) {
     (void)std::fputs("diffthread: too many arguments (diffthread --help tells the usage)\n",
@@ -56,13 +57,13 @@ int main(int argc, char **argv) {
   pc::Screen &screen = pc::screen();
   int status = 1;
   try {
-    app::scrinit(screen);
+    shell::scrinit(screen);
     // The screen is set up before anything else is written: where that
     // fails, the terminal is gone.
-    status = app::finish(app::outok() ? app::run() : 1);
+    status = shell::finish(shell::outok() ? shell::run() : 1);
   } catch (const std::bad_alloc &) {
     (void)std::fputs("diffthread: out of memory\n", stderr);
   }
-  app::scrdone(screen);
+  shell::scrdone(screen);
   return status;
 }

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/load.h"
-#include "app/run.h"
 #include "app/table.h"
 #include "capture.h"
 #include "golden.h"
+#include "shell/run.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(EveryPair, OfTheExampleFileHasItsTravelReport) {
       if (tab[i] == tab[j]) continue;
       testing_support::feed_stdin("\n" + typed(tab[i]) + "\n" + typed(tab[j]) + "\n\n\n\n");
       int status = -1;
-      const std::string out = capture_stdout([&] { status = app::run(); });
+      const std::string out = capture_stdout([&] { status = shell::run(); });
       all += typed(tab[i]) + " " + typed(tab[j]) + ": " + figures(out) + " status " +
              std::to_string(status) + "\n";
     }

@@ -15,14 +15,14 @@
 #include "app/converse.h"
 #include "app/lines.h"
 #include "app/load.h"
-#include "app/output.h"
-#include "app/run.h"
 #include "app/table.h"
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
 #include "pc/file.h"
 #include "pc_fakes.h"
+#include "shell/output.h"
+#include "shell/run.h"
 
 namespace {
 
@@ -91,12 +91,16 @@ TEST(Loadtab, ValueLinesInTpiMode) {
       // A decimal comma is never read as the whole part before it; the
       // line after it still loads.
       {"decimal commas",
-       start + "1,25\n0,5 ; fine\n-1,5\n1.5,3\n1,x\n12\n",
+       start + "1,25\n0,5 ; fine\n-1,5\n1.5,3\n1,x\n12\n1,5,2\n1,234.5\n-1,234,567\n1,2345\n",
        {1.0, 12.0},
        "Line 2 of VARNOSKE.DAT passed over: decimal comma, write 1.25\n"
        "Line 3 of VARNOSKE.DAT passed over: decimal comma, write 0.5\n"
        "Line 4 of VARNOSKE.DAT passed over: decimal comma, write -1.5\n"
-       "Line 5 of VARNOSKE.DAT passed over: decimal comma\n"},
+       "Line 5 of VARNOSKE.DAT passed over: not one number\n"
+       "Line 8 of VARNOSKE.DAT passed over: not one number\n"
+       "Line 9 of VARNOSKE.DAT passed over: digit grouping, write 1234.5\n"
+       "Line 10 of VARNOSKE.DAT passed over: digit grouping, write -1234567\n"
+       "Line 11 of VARNOSKE.DAT passed over: decimal comma, write 1.2345\n"},
       {"zero",
        start + "0\n-0.0\n0x10\n",
        {},
@@ -409,7 +413,7 @@ TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
     int status = -1;
     long long before_return = -1;
     EXPECT_EQ(testing_support::capture_stdout([&] {
-                status = app::run();
+                status = shell::run();
                 before_return = written();
               }),
               c.said);
@@ -443,7 +447,7 @@ TEST_F(Shell, ReadErrorSoundsTheAlarm) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     app::FilePieces pieces(c.data);
-    app::Console console;
+    shell::Console console;
     fakes::fresh_machine();
     double tab[app::maxtab];
     std::int16_t n = -1;
@@ -469,7 +473,7 @@ TEST_F(Shell, GoodTableSoundsNothing) {
   fakes::fresh_machine();
   testing_support::feed_stdin("\n\n\n\n\n\n");
   int status = -1;
-  const std::string said = testing_support::capture_stdout([&] { status = app::run(); });
+  const std::string said = testing_support::capture_stdout([&] { status = shell::run(); });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(said.substr(0, said.find('\n') + 1), "12.0000\n");
   EXPECT_EQ(fakes::machine().log, fakes::Log{});
@@ -495,7 +499,7 @@ TEST_F(ShellDeathTest, FourHundredAndFirstValueSoundsTheAlarmAndExits) {
         ::dup2(2, 1);
         fakes::fresh_machine();
         std::atexit(write_log);
-        std::exit(app::finish(app::run()));
+        std::exit(shell::finish(shell::run()));
       },
       ::testing::ExitedWithCode(1), expected + "$");
 }
@@ -509,10 +513,10 @@ TEST(OutputDeathTest, FinishForgetsTheFailureOfItsRun) {
       {
         if (std::freopen("/dev/full", "w", stdout) == nullptr) std::exit(3);
         (void)std::fputs("lost\n", stdout);
-        const int failed = app::finish(0);
+        const int failed = shell::finish(0);
         if (std::freopen("/dev/null", "w", stdout) == nullptr) std::exit(3);
-        const bool fresh = app::outok();
-        std::exit(failed == 1 && fresh && app::finish(0) == 0 ? 0 : 2);
+        const bool fresh = shell::outok();
+        std::exit(failed == 1 && fresh && shell::finish(0) == 0 ? 0 : 2);
       },
       ::testing::ExitedWithCode(0),
       "^diffthread: cannot write the output: No space left on device\n$");

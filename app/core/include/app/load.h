@@ -21,8 +21,9 @@ enum class Load : std::uint8_t {
 
 // A value line that gave no usable pitch: its line number in the file and
 // the reason, one of "no number", "a pitch of 0", "pitch out of range",
-// "decimal comma" (with the number as it is to be written, when that is
-// plain) and "unit lines are written in lower case" (a TPI or MM line).
+// "decimal comma" and "digit grouping" (each with the number as it is to be
+// written), "not one number" (commas and points that make no one number,
+// "1,5,2") and "unit lines are written in lower case" (a TPI or MM line).
 struct Passover {
   long line;
   const char *why;
@@ -44,6 +45,12 @@ using Passed = std::function<void(const Passover &)>;
 // not null, to whether a start marker line was met.
 Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed,
              bool *started = nullptr);
+
+// The number at the start of `text` as a value line's is read, leading
+// whitespace passed over; sets *end past it, or to `text` when the text
+// holds none (then returns 0). For a front end's own fields that take a
+// number as the data file writes one.
+double readnumber(const char *text, const char **end);
 
 // Sorts the `n` values of `tab` ascending, equal values kept in their
 // order, as the console does once the table is loaded.
