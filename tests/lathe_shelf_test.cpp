@@ -166,6 +166,25 @@ TEST(Shelf, PublishedPairsRank) {
   EXPECT_EQ(text.find("left out"), std::string::npos) << text;
 }
 
+// The JSON document names each standard thread and gives its diameter; a
+// pair of two its clearance and both the factors of how errors carry.
+TEST(Shelf, JsonNamesStandardThreads) {
+  const lathe::Lathe l = read("taps = [\"M5x0.8\", \"M4x0.7\"]\n");
+  const lathe::Ask ask{254.0, 1, 0.375, 0.25, 0.25};
+  const std::string json = lathe::pairjson(l, lathe::allthreads(l), ask);
+  for (const char *part : {
+           "\"designation\": \"M5x0.8\", \"diameter_mm\": 5,",
+           "\"designation\": \"M4x0.7\", \"diameter_mm\": 4,",
+           "\"clearance_mm\": 0.0669872, \"factors\": {\"coarse\": 8, \"fine\": 7}}",
+       }) {
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+  }
+  // Without nesting there is no clearance to give.
+  const lathe::Lathe none = read("taps = [\"M5x0.8\", \"M4x0.7\"]\nnest = \"none\"\n");
+  EXPECT_EQ(lathe::pairjson(none, lathe::allthreads(none), ask).find("clearance_mm"),
+            std::string::npos);
+}
+
 // On random shelves, with and without a lathe: the ranking with nesting is
 // the exact ranking of every pair that nests, worked out pair by pair.
 TEST(Shelf, RankingWithNestingIsThePlainSearch) {
