@@ -26,6 +26,7 @@
 #include "app/report.h"
 #include "app/search.h"
 #include "app/table.h"
+#include "app/text.h"
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
@@ -162,6 +163,21 @@ TEST(Lines, FixedTexts) {
   EXPECT_EQ(app::lastline(16.933333333333334), "16.9333\n");
   EXPECT_EQ(app::banner(400),
             "DIFFERENTIAL THREAD CALCULATIONS\n\n\nNumber of data items read = 400\n\n");
+}
+
+// A text of any length, whole: about the small buffer's size and far past
+// it, where a line of a huge value was once cut at 159 characters.
+TEST(Text, PrintedWhole) {
+  for (const std::size_t size : {0, 1, 126, 127, 128, 129, 1000}) {
+    const std::string line(size, 'x');
+    EXPECT_EQ(app::printed("%s\n", line.c_str()), line + "\n");
+  }
+  const double big = std::strtod("1e300", nullptr);  // unknown to the compiler's format checks
+  const std::string huge = app::printed("Effective pitch = %.3lf tpi", big);
+  EXPECT_EQ(huge.substr(0, 19), "Effective pitch = 1");
+  EXPECT_EQ(huge.substr(huge.size() - 8), ".000 tpi");
+  EXPECT_EQ(huge.size(), 18 + 301 + 4 + 4);
+  EXPECT_EQ(app::printed("%d of %s", 7, "400"), "7 of 400");
 }
 
 // Every default through tio's own question: the bracket text is vin's and

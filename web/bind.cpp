@@ -136,9 +136,7 @@ void positions(Json &j, const app::Match &m) {
 
 // "%.3lf" of a value, as the console's report lines print numbers.
 std::string fixed3(double v) {
-  char text[400];
-  (void)std::snprintf(text, sizeof text, "%.3lf", v);
-  return text;
+  return app::printed("%.3lf", v);
 }
 
 // An answer field: its value (the default when it holds no number), the

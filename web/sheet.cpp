@@ -106,25 +106,17 @@ class Trainpieces final : public app::Pieces {
   std::string last_;
 };
 
-// A value in printf's conversion `format`.
-std::string printed(const char *format, double v) {
-  char text[400];
-  (void)std::snprintf(text, sizeof text, format, v);
-  return text;
-}
+using app::printed;
 
 // A value with at least four significant digits, without an exponent: a
 // travel of a few micrometres keeps its digits.
 std::string significant(double v) {
   if (!std::isfinite(v) || v == 0) return printed("%.3f", v);
-  char text[40];
-  (void)std::snprintf(text, sizeof text, "%.3e", v);
-  const char *e = std::strchr(text, 'e');
-  const long exponent = e != nullptr ? std::strtol(e + 1, nullptr, 10) : 0;
+  const std::string text = printed("%.3e", v);
+  const std::size_t e = text.find('e');
+  const long exponent = e != std::string::npos ? std::strtol(text.c_str() + e + 1, nullptr, 10) : 0;
   const int decimals = static_cast<int>(std::clamp(3 - exponent, 0L, 15L));
-  char out[400];
-  (void)std::snprintf(out, sizeof out, "%.*f", decimals, v);
-  return out;
+  return printed("%.*f", decimals, v);
 }
 
 // Inches to millimetres, rounded once.

@@ -1,12 +1,11 @@
 #include "app/answer.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/number.h"
 #include "app/pitch.h"
+#include "app/text.h"
 #include "pc/extended.h"
-#include "tio/tio.h"
 
 namespace app {
 namespace {
@@ -99,32 +98,14 @@ double convert(double v, Conv conv) {
   return v;
 }
 
-// printf's text for `fmt` and `v`, however long.
-std::string printed(const char *fmt, double v) {
-  const int n = std::snprintf(nullptr, 0, fmt, v);
-  if (n <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(n) + 1, '\0');
-  (void)std::snprintf(&text[0], text.size(), fmt, v);
-  text.resize(static_cast<std::size_t>(n));
-  return text;
-}
-
-// `v` as vin shows a default.
-std::string shown(double v) {
-  const int n = tio::vtext(nullptr, 0, &v, "lf");
-  std::string text(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
-  (void)tio::vtext(&text[0], text.size(), &v, "lf");
-  text.resize(text.size() - 1);
-  return text;
-}
-
 const char *unitof(Measure m) {
   return m == Measure::length ? "in" : "tpi";
 }
 
 // The note for a default used in place of an answer, for the reason `why`.
 std::string kept(const char *why, Measure m, double def) {
-  return "(" + std::string(why) + "; the default " + shown(def) + " " + unitof(m) + " is used)";
+  return "(" + std::string(why) + "; the default " + defaulttext(def) + " " + unitof(m) +
+         " is used)";
 }
 
 // Whether `p`, right after a number's form, goes on as more of a number:
@@ -203,10 +184,10 @@ Answer answer(const char *line, Measure m, double def) {
   const double typed = value;
   if (converted) value = convert(value, u->conv);
 
-  if (!exact) form = shown(typed);
+  if (!exact) form = defaulttext(typed);
   if (form.size() > maxform) form.replace(maxform, std::string::npos, "...");
   if (converted) form += std::string(" ") + u->phrase;
-  const std::string taken = converted ? printed("%.3lf", value) : shown(value);
+  const std::string taken = converted ? printed("%.3lf", value) : defaulttext(value);
   return Answer{Reading::read, value, "(" + form + " = " + taken + " " + unitof(m) + ")"};
 }
 
