@@ -20,6 +20,7 @@ constexpr char usage[] =
     "  --count N     how many pairs to rank (10)\n"
     "  --nuts C F    the fixed and the movable nut's thickness in inches (0.375 0.25)\n"
     "  --motion M    the desired motion of the movable nut in inches (0.25)\n"
+    "                each as diffthread takes its answer: 3/8, 0,5, 10 mm, 1 cm, 0.05 in\n"
     "  --help, --version\n";
 
 // The largest lathe file read: far beyond any set's description.
@@ -55,12 +56,15 @@ bool readcount(const char *text, std::size_t &count) {
   return true;
 }
 
-// A length in inches, finite and not negative.
-bool readinches(const char *text, double &v) {
-  char *end = nullptr;
-  const double x = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(x >= 0.0) || x > 1e6) return false;
+// A nut's thickness or the motion as the console takes its answer, in
+// inches, not negative and at most a million; the console's note of a form
+// other than a plain number goes on `notes`.
+bool readinches(const char *text, double &v, std::vector<std::string> &notes) {
+  double x = 0.0;
+  std::string note;
+  if (!lathe::readlength(text, x, &note) || x > 1e6) return false;
   v = x;
+  if (!note.empty()) notes.push_back(note);
   return true;
 }
 
@@ -101,6 +105,7 @@ int main(int argc, char **argv) {
   lathe::Ask ask{0.0, 10, 0.375, 0.25, 0.25};
   const char *path = nullptr;
   std::vector<std::string> paironly;
+  std::vector<std::string> notes;  // what each form other than a number was read as
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
     const auto value = [&](int more) { return k + more < argc; };
@@ -109,9 +114,11 @@ int main(int argc, char **argv) {
     if (arg == "--data") {
       data = true;
     } else if (arg == "--pitch") {
-      if (!value(1) || !lathe::readpitch(argv[k + 1], ask.epitch)) {
+      std::string note;
+      if (!value(1) || !lathe::readpitch(argv[k + 1], ask.epitch, &note)) {
         return misuse("--pitch needs a pitch such as 100, 100 tpi or 0.05 mm");
       }
+      if (!note.empty()) notes.push_back(note);
       pitch = true;
       ++k;
     } else if (arg == "--count") {
@@ -121,14 +128,15 @@ int main(int argc, char **argv) {
       paironly.push_back(arg);
       ++k;
     } else if (arg == "--nuts") {
-      if (!value(2) || !readinches(argv[k + 1], ask.cnut) || !readinches(argv[k + 2], ask.fnut)) {
-        return misuse("--nuts needs two thicknesses in inches");
+      if (!value(2) || !readinches(argv[k + 1], ask.cnut, notes) ||
+          !readinches(argv[k + 2], ask.fnut, notes)) {
+        return misuse("--nuts needs two thicknesses such as 0.375, 3/8 or 10 mm");
       }
       paironly.push_back(arg);
       k += 2;
     } else if (arg == "--motion") {
-      if (!value(1) || !readinches(argv[k + 1], ask.motion)) {
-        return misuse("--motion needs a length in inches");
+      if (!value(1) || !readinches(argv[k + 1], ask.motion, notes)) {
+        return misuse("--motion needs a length such as 0.25, 1/4 or 6 mm");
       }
       paironly.push_back(arg);
       ++k;
@@ -143,6 +151,8 @@ int main(int argc, char **argv) {
   if (path == nullptr) return misuse("no lathe file");
   if (data && pitch) return misuse("--data and --pitch do not go together");
   if (!pitch && !paironly.empty()) return misuse(paironly.front() + " goes with --pitch");
+  // The console's lines after its answers, as diffthread writes them.
+  for (const std::string &note : notes) (void)std::fprintf(stderr, "diffgears: %s\n", note.c_str());
 
   std::string text;
   std::string why;

@@ -429,6 +429,17 @@ TEST(Travel, ValuesOfTheReport) {
             "Maximum distance between nuts = 2.750 in\n"
             "Minimum distance between nuts = 2.500 in\n");
 
+  // A left-hand pair: each length is its thread's share and its nut, and
+  // the larger share, now the fine thread's, the maximum distance.
+  const app::Pair left = app::ordered(-10, -12);
+  ASSERT_TRUE(app::effective(left, e));
+  const app::Travel l = app::travel(left, e, 0.375, 0.25, 0.25);
+  EXPECT_EQ(l.turns, 15);
+  EXPECT_EQ(l.clen, 1.625);
+  EXPECT_EQ(l.flen, 1.75);
+  EXPECT_EQ(l.maxdist, 1.5);
+  EXPECT_EQ(l.mindist, 1.25);
+
   const app::Pair refused[] = {{12, 12}, {0, 11}, {-0.0, 11}, {NAN, 11}, {INFINITY, -INFINITY}};
   for (const app::Pair &r : refused) {
     double kept = 7;

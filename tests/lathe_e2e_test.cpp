@@ -87,6 +87,9 @@ const Row rows[] = {
      true},
     {"metric_data", "--data", "metric-lathe", true},
     {"huge_pitch", "--pitch 1e300 --count 1", "mini-lathe", true},
+    // The nuts and the motion in the console's forms, each told as it is.
+    {"answer_forms", "--pitch 100 --count 1 --nuts '10 mm' 3/8 --motion 0,1", "mini-lathe", true},
+    {"bad_nut", "--pitch 100 --nuts 0.375 2O", "mini-lathe", true},
     {"too_many", "--data", "leadscrew = \"16 tpi\"\ngears = [20, 30, 35, 40, 45, 50, 55, 60, 65]\n",
      false},
     {"bad_tooth", "", "leadscrew = \"16 tpi\"\ngears = [20, 3]\n", false},
