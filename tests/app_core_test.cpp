@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <random>
@@ -140,6 +141,46 @@ TEST(Loadtab, SameOnTheTextAsOnTheFile) {
     EXPECT_EQ(got.values, want.values);
     EXPECT_EQ(got.said, want.said);
     if (HasFailure()) return;
+  }
+}
+
+// Each value stored is told with its line and remark, and only those: the
+// lines passed over and the remarks outside the data section are not, and
+// the callback changes nothing of what the load stores or passes over.
+TEST(Loadtab, TellsEachValueWithItsLineAndRemark) {
+  struct Case {
+    const char *text;
+    std::vector<std::string> want;  // "line value remark"
+  };
+  const std::string longfile =
+      "STARTOFDATA\n12 ; " + std::string(100, 'x') + "\n14 z\nENDOFDATA\n15\n";
+  const Case cases[] = {
+      {"11 ; before\nSTARTOFDATA\n10\n11 ; 80-50-50-55\n\t12\t40-40 at chart A3 \n",
+       {"3 10 ", "4 11 80-50-50-55", "5 12 40-40 at chart A3"}},
+      {"STARTOFDATA\r\n; comment\r\nnone\r\n0\r\n1,5 x\r\n13x;;; y\r\nmm\r\n1 metric\r\n",
+       {"6 13 y", "8 25.4 metric"}},
+      {longfile.c_str(), {"2 12 " + std::string(75, 'x'), "3 14 z"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    app::TextPieces plain(c.text, std::strlen(c.text));
+    const testing_support::Loaded want = testing_support::loaded(plain);
+    app::TextPieces in(c.text, std::strlen(c.text));
+    double tab[app::maxtab];
+    std::int16_t n = -1;
+    std::string said;
+    std::vector<std::string> told;
+    const app::Load status = app::loadtab(
+        in, tab, n, [&said](const app::Passover &p) { said += app::passline(p); },
+        [&](const app::Stored &v) {
+          EXPECT_EQ(v.value, tab[n - 1]);
+          told.push_back(std::to_string(v.line) + " " + app::printed("%.15g", v.value) + " " +
+                         v.remark);
+        });
+    EXPECT_EQ(status, want.status);
+    EXPECT_EQ(std::vector<double>(tab, tab + n), want.values);
+    EXPECT_EQ(said, want.said);
+    EXPECT_EQ(told, c.want);
   }
 }
 
@@ -417,17 +458,15 @@ TEST(Travel, ValuesOfTheReport) {
   EXPECT_EQ(t.flen, t.mindist + 0.25);
   EXPECT_EQ(t.maxdist - t.mindist, 0.25);
 
-  // A negative motion turns the screw the other way: the same lengths.
+  // A negative motion turns the screw the other way: the same lengths
+  // (its whole lines are an expected file of app_pairs_tests).
   const app::Travel back = app::travel(p, e, 0.375, 0.25, -0.25);
   EXPECT_EQ(back.turns, -t.turns);
-  EXPECT_EQ(app::travellines(back),
-            "\nEffective pitch = 110.000 tpi\n"
-            "Motion for one revolution = 0.00909 in\n"
-            "Total turns to obtain desired motion = -27.500\n"
-            "Minimum length of coarse thread needed = 3.125 in\n"
-            "Minimum length of fine thread needed = 2.750 in\n"
-            "Maximum distance between nuts = 2.750 in\n"
-            "Minimum distance between nuts = 2.500 in\n");
+  for (const app::Travelrow &r : app::travelrows) {
+    if (r.unit == app::Rowunit::in) {
+      EXPECT_EQ(back.*r.value, t.*r.value) << r.label;
+    }
+  }
 
   // A left-hand pair: each length is its thread's share and its nut, and
   // the larger share, now the fine thread's, the maximum distance.
@@ -445,6 +484,21 @@ TEST(Travel, ValuesOfTheReport) {
     double kept = 7;
     EXPECT_FALSE(app::effective(r, kept));
     EXPECT_EQ(kept, 7);
+  }
+}
+
+// Each row prints the word of the unit it declares, which the page's sheet
+// converts by: a row in inches declared a pitch would be shown wrong.
+TEST(Travel, EachRowPrintsItsUnit) {
+  for (const app::Travelrow &r : app::travelrows) {
+    SCOPED_TRACE(r.label);
+    const std::string text = app::printed(r.format, 1.5);
+    const std::string word = app::unitword(r.unit);
+    const std::size_t number = text.find_first_not_of("0123456789.-");
+    EXPECT_EQ(number == std::string::npos ? "" : text.substr(number),
+              word.empty() ? "" : " " + word);
+    EXPECT_GE(r.mmdecimals, 0);
+    EXPECT_TRUE(!r.micrometres || r.unit == app::Rowunit::in || r.unit == app::Rowunit::mm);
   }
 }
 
