@@ -34,19 +34,18 @@ std::string roff(std::string list) {
 
 TEST(Units, ListsOfTheHelpTextsAreTheTable) {
   using app::Measure;
-  EXPECT_EQ(app::unitnames(Measure::length, true), "in, inch, inches, \", mm or cm");
-  EXPECT_EQ(app::unitnames(Measure::length, false), "in, inch, \", mm or cm");
+  EXPECT_EQ(app::unitnames(Measure::length), "in, inch, inches, \", mm or cm");
   struct Place {
     const char *file;
     std::string list;
   };
   const Place places[] = {
       // --help, as the end-to-end tests hold its output.
-      {"tests/e2e/help.out", "a unit: " + app::unitnames(Measure::length, false) + " for the"},
-      {"tests/e2e/help.out", app::unitnames(Measure::thread, false) + " for the pitches"},
-      {"app/diffthread.1.in", "the motion " + roff(app::unitnames(Measure::length, true)) + ";"},
-      {"app/diffthread.1.in", "fine pitch " + app::unitnames(Measure::thread, true) + " ("},
-      {"app/diffthread.1.in", "pitch " + app::unitnames(Measure::turn, false) + " (per turn"},
+      {"tests/e2e/help.out", "a unit: " + app::unitnames(Measure::length) + " for the lengths"},
+      {"tests/e2e/help.out", app::unitnames(Measure::thread) + " for the pitches"},
+      {"app/diffthread.1.in", "the motion " + roff(app::unitnames(Measure::length)) + ";"},
+      {"app/diffthread.1.in", "fine pitch " + app::unitnames(Measure::thread) + " ("},
+      {"app/diffthread.1.in", "pitch " + roff(app::unitnames(Measure::turn)) + " (per turn"},
   };
   for (const Place &p : places) {
     EXPECT_NE(source(p.file).find(p.list), std::string::npos) << p.file << " lists " << p.list;

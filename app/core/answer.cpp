@@ -56,7 +56,6 @@ struct Unit {
   const char *word;  // as typed, in lower case
   Conv conv;
   const char *phrase;  // the unit in a note
-  bool spelling;       // another spelling of a unit before it, which short lists leave out
 };
 
 // The units that answers may name: the one table that the help texts'
@@ -64,18 +63,18 @@ struct Unit {
 // where no letter or digit goes on after it, so that "in" is not the
 // start of "inch"; in the order the lists name them.
 constexpr Unit units[] = {
-    {Measure::length, "in", Conv::own, "in", false},
-    {Measure::length, "inch", Conv::own, "in", false},
-    {Measure::length, "inches", Conv::own, "in", true},
-    {Measure::length, "\"", Conv::own, "in", false},
-    {Measure::length, "mm", Conv::mmlen, "mm", false},
-    {Measure::length, "cm", Conv::cmlen, "cm", false},
-    {Measure::thread, "tpi", Conv::own, "tpi", false},
-    {Measure::thread, "mm", Conv::mmpitch, "mm per thread", false},
-    {Measure::turn, "tpi", Conv::own, "tpi", false},
-    {Measure::turn, "mm", Conv::mmpitch, "mm per turn", false},
-    {Measure::turn, "in", Conv::inturn, "in per turn", false},
-    {Measure::turn, "\"", Conv::inturn, "in per turn", true},
+    {Measure::length, "in", Conv::own, "in"},
+    {Measure::length, "inch", Conv::own, "in"},
+    {Measure::length, "inches", Conv::own, "in"},
+    {Measure::length, "\"", Conv::own, "in"},
+    {Measure::length, "mm", Conv::mmlen, "mm"},
+    {Measure::length, "cm", Conv::cmlen, "cm"},
+    {Measure::thread, "tpi", Conv::own, "tpi"},
+    {Measure::thread, "mm", Conv::mmpitch, "mm per thread"},
+    {Measure::turn, "tpi", Conv::own, "tpi"},
+    {Measure::turn, "mm", Conv::mmpitch, "mm per turn"},
+    {Measure::turn, "in", Conv::inturn, "in per turn"},
+    {Measure::turn, "\"", Conv::inturn, "in per turn"},
 };
 
 // The unit of measure `m` that `p` begins with, in any case and ended by
@@ -234,10 +233,10 @@ std::string notevalue(double v, bool converted) {
 
 }  // namespace
 
-std::string unitnames(Measure m, bool every) {
+std::string unitnames(Measure m) {
   std::vector<const char *> words;
   for (const Unit &u : units) {
-    if (u.m == m && (every || !u.spelling)) words.push_back(u.word);
+    if (u.m == m) words.push_back(u.word);
   }
   std::string list;
   for (std::size_t k = 0; k < words.size(); ++k) {

@@ -51,10 +51,8 @@ struct Answer {
 Answer answer(const char *line, Measure m, double def);
 
 // The units that an answer to a question of measure `m` may name, as the
-// help texts list them: "in, inch, inches, \", mm or cm" for a length, or
-// with `every` false the short list without other spellings of a unit
-// named before, "in, inch, \", mm or cm".
-std::string unitnames(Measure m, bool every);
+// help texts list them: "in, inch, inches, \", mm or cm" for a length.
+std::string unitnames(Measure m);
 
 // "(no number; the default 0.375 in is used)" for a question of measure `m`
 // and default `def`: what a page beside its field says of a text without a
