@@ -160,24 +160,16 @@ int main(int argc, char **argv) {
     (void)std::fprintf(stderr, "diffgears: %s: %s\n", path, why.c_str());
     return 2;
   }
-  lathe::Lathe lathe;
-  lathe::Problem problem;
-  if (!lathe::readlathe(text, lathe, problem)) {
-    (void)std::fputs(lathe::problemline(path, problem).c_str(), stderr);
+  const lathe::Listing l = lathe::listing(text, data    ? lathe::datapart
+                                                : pitch ? 0U
+                                                        : lathe::listpart);
+  if (!l.ok) {
+    (void)std::fputs(lathe::problemline(path, l.problem).c_str(), stderr);
     return 2;
   }
-  const std::vector<lathe::Thread> list = lathe::threads(lathe);
-  std::string out;
-  if (data) {
-    out = lathe::datatext(lathe, list);
-    if (out.empty()) {
-      (void)std::fputs(("diffgears: " + lathe::toomanyline(list.size())).c_str(), stderr);
-      return 1;
-    }
-  } else if (pitch) {
-    out = lathe::pairtext(lathe, list, ask);
-  } else {
-    out = lathe::listtext(lathe, list);
+  if (data && l.data.empty()) {
+    (void)std::fputs(("diffgears: " + lathe::toomanyline(l.threads.size())).c_str(), stderr);
+    return 1;
   }
-  return write(out) ? 0 : 1;
+  return write(pitch ? lathe::pairtext(l.lathe, l.threads, ask) : data ? l.data : l.list) ? 0 : 1;
 }

@@ -202,13 +202,13 @@ bool readlength(std::string_view text, double &inches, std::string *note) {
   return true;
 }
 
-Listing listing(std::string_view text) {
+Listing listing(std::string_view text, unsigned parts) {
   Listing l{false, Problem{0, "", ""}, Lathe{}, {}, "", ""};
   if (!readlathe(text, l.lathe, l.problem)) return l;
   l.ok = true;
   l.threads = threads(l.lathe);
-  l.list = listtext(l.lathe, l.threads);
-  l.data = datatext(l.lathe, l.threads);
+  if ((parts & listpart) != 0) l.list = listtext(l.lathe, l.threads);
+  if ((parts & datapart) != 0) l.data = datatext(l.lathe, l.threads);
   return l;
 }
 

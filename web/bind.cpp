@@ -11,6 +11,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/core.h"
@@ -343,13 +344,14 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
 // data file holds them ("usable") and, when none does, the line that says
 // so. The threads stay for dt_lathedata.
 EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
-  lathe::Problem problem{0, "", ""};
-  session.lathe = lathe::Lathe{};
-  session.threads.clear();
   const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
   const bool fits = bytes <= lathemax;
-  const bool ok = fits && lathe::readlathe(std::string_view(text, bytes), session.lathe, problem);
-  if (ok) session.threads = lathe::threads(session.lathe);
+  lathe::Listing l = fits ? lathe::listing(std::string_view(text, bytes), lathe::listpart)
+                          : lathe::Listing{false, lathe::Problem{0, "", ""}, {}, {}, "", ""};
+  const bool ok = l.ok;
+  const lathe::Problem &problem = l.problem;
+  session.lathe = std::move(l.lathe);
+  session.threads = std::move(l.threads);
   const std::size_t count = session.threads.size();
   Json j;
   j.open('{');
@@ -364,7 +366,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
   }
   j.key("line").num(ok ? 0 : static_cast<double>(problem.line));
   j.key("count").num(static_cast<double>(count));
-  j.key("list").str(ok ? lathe::listtext(session.lathe, session.threads) : "");
+  j.key("list").str(l.list);
   j.key("usable").boolean(ok && count <= lathe::datamax());
   j.key("toomany");
   if (ok && count > lathe::datamax()) {
