@@ -14,6 +14,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { execFileSync } = require('node:child_process');
 const { launch, fresh } = require('./browser.cjs');
+const pictures = require('./pictures.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const outDir = path.resolve(process.env.DIFFTHREAD_OUT || path.dirname(pagePath));
@@ -261,6 +262,7 @@ async function printed(page, format) {
   await page.pdf({ path: file, format });
   // The page as it prints, for the docs beside the page's screenshots.
   execFileSync('pdftoppm', ['-png', '-r', '80', '-singlefile', file, file.replace(/\.pdf$/, '')]);
+  if (format === 'A4') pictures.picture('sheet', fs.readFileSync(file.replace(/\.pdf$/, '.png')));
   const info = execFileSync('pdfinfo', [file]).toString();
   return { pages: Number(/^Pages:\s+(\d+)/m.exec(info)[1]), text: execFileSync('pdftotext', [file, '-']).toString() };
 }
