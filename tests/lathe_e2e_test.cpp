@@ -90,6 +90,7 @@ const Row rows[] = {
     {"eight_tpi_pitch_mm", "--pitch '0.01 mm' --count 3 --nuts 0.5 0.3 --motion 0.1", "lathe-8tpi",
      true},
     {"metric_data", "--data", "metric-lathe", true},
+    {"gearbox_pitch", "--pitch '0.02 mm' --count 3", "gearbox-lathe", true},
     {"huge_pitch", "--pitch 1e300 --count 1", "mini-lathe", true},
     // The nuts and the motion in the console's forms, each told as it is.
     {"answer_forms", "--pitch 100 --count 1 --nuts '10 mm' 3/8 --motion 0,1", "mini-lathe", true},
