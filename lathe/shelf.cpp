@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "app/core.h"
+#include "app/text.h"
 #include "lathe/lathe.h"
 #include "lathe/standards.h"
 #include "rational.h"
 
 namespace lathe {
+
+using app::printed;
 
 void shelve(Lathe &lathe) {
   std::vector<Shelved> shelf;
@@ -107,12 +110,6 @@ std::vector<Ranked> nestedpairs(const Lathe &lathe, const std::vector<Thread> &l
 }
 
 namespace {
-
-std::string printed(const char *fmt, double v) {
-  char text[64];
-  (void)std::snprintf(text, sizeof text, fmt, v);
-  return text;
-}
 
 bool inches(const Standard &s) {
   return s.series != Series::metriccoarse && s.series != Series::metricfine &&

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/text.h"
 #include "rational.h"
 
 namespace lathe {
@@ -464,10 +465,7 @@ namespace {
 std::string percent(double v) {
   const double a = std::fabs(v);
   const int decimals = a >= 100.0 ? 0 : a >= 10.0 ? 1 : a >= 1.0 ? 2 : 3;
-  // A factor reaches 1e50 for two nearly equal pitches: room for its digits.
-  char text[400];
-  (void)std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
+  return app::printed("%.*f", decimals, v);
 }
 
 }  // namespace
