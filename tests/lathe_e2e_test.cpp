@@ -90,6 +90,7 @@ const Row rows[] = {
     {"eight_tpi_pitch_mm", "--pitch '0.01 mm' --count 3 --nuts 0.5 0.3 --motion 0.1", "lathe-8tpi",
      true},
     {"metric_data", "--data", "metric-lathe", true},
+    {"gearbox_pitch", "--pitch '0.02 mm' --count 3", "gearbox-lathe", true},
     {"huge_pitch", "--pitch 1e300 --count 1", "mini-lathe", true},
     // The nuts and the motion in the console's forms, each told as it is.
     {"answer_forms", "--pitch 100 --count 1 --nuts '10 mm' 3/8 --motion 0,1", "mini-lathe", true},
@@ -337,9 +338,7 @@ std::string setuptext(const Json &t) {
 // --json read back: the same threads, pairs and report as the texts, on
 // a plain lathe and a gearbox one.
 TEST(DiffgearsJson, SaysWhatTheTextsSay) {
-  const fs::path root = fs::temp_directory_path() / "diffgears-e2e-json";
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const fs::path root = testing_support::scratch_dir("diffgears-json");
   testing_support::write_file(
       (root / "box.toml").string(),
       "name = \"Box\"\nleadscrew = \"8 tpi\"\ngears = [20, 40, 60, 127]\nstages = 1\n"
@@ -405,9 +404,7 @@ TEST(DiffgearsJson, SaysWhatTheTextsSay) {
 // -o writes the output whole, or leaves the file as it was: a refusal
 // writes nothing, and the data file made before stays.
 TEST(DiffgearsOutput, WritesWholeOrLeavesTheFileAlone) {
-  const fs::path root = fs::temp_directory_path() / "diffgears-e2e-output";
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const fs::path root = testing_support::scratch_dir("diffgears-output");
   fs::copy_file(testing_support::source_file("examples/mini-lathe.toml"), root / "small.toml");
   testing_support::write_file(
       (root / "many.toml").string(),

@@ -534,6 +534,24 @@ std::vector<double> loaded(const std::string &text, int &passed) {
   return std::vector<double>(tab, tab + n);
 }
 
+// A listing makes only the texts asked for, each the same as in a whole
+// listing; a fault is the same whichever are asked for.
+TEST(LatheFile, ListingMakesThePartsAskedFor) {
+  const std::string text =
+      testing_support::read_file(testing_support::source_file("examples/mini-lathe.toml"));
+  const lathe::Listing all = lathe::listing(text);
+  ASSERT_TRUE(all.ok);
+  for (const unsigned parts : {0U, 1U * lathe::listpart, 1U * lathe::datapart}) {
+    const lathe::Listing l = lathe::listing(text, parts);
+    EXPECT_EQ(l.threads.size(), all.threads.size()) << parts;
+    EXPECT_EQ(l.list, (parts & lathe::listpart) != 0 ? all.list : "") << parts;
+    EXPECT_EQ(l.data, (parts & lathe::datapart) != 0 ? all.data : "") << parts;
+    const lathe::Listing bad = lathe::listing("gears = [20, 3]\n", parts);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.problem.line, lathe::listing("gears = [20, 3]\n").problem.line);
+  }
+}
+
 // Every example lathe: its data file loads in the console to the very
 // doubles, no line passed over, no line of 80 characters or more; and the
 // console's pair on it is the first pair that the lathe's search ranks.

@@ -220,12 +220,17 @@ struct Listing {
   Problem problem;  // when not ok
   Lathe lathe;
   std::vector<Thread> threads;
-  std::string list;
-  std::string data;  // "" when there are too many threads for a data file
+  std::string list;  // "" unless asked for
+  std::string data;  // "" unless asked for, and when there are too many threads for a data file
 };
 
-// The listing of the lathe file `text`.
-Listing listing(std::string_view text);
+// The texts of a listing that a front end asks for: writing the data file,
+// each thread in the fewest digits that read back, is most of the time.
+enum Part : unsigned { listpart = 1U, datapart = 2U };
+
+// The listing of the lathe file `text`, with the texts of `parts`; the
+// pairs for a desired pitch are pairtext's of its lathe and threads.
+Listing listing(std::string_view text, unsigned parts = listpart | datapart);
 
 }  // namespace lathe
 
