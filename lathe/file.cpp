@@ -484,7 +484,9 @@ bool barekey(char c) {
 //   blank and one digit, "1979-05-27 1 ".
 // A lathe file has no dates or times, so a bare value holding a ":", or a
 // "-" but at its start or after an exponent's "e", is refused whole, as
-// are the control characters that TOML allows nowhere.
+// are the control characters that TOML allows nowhere. A bare value runs
+// on through quotes and brackets as toml++ reads it ("0\"28-55-5= 2" is
+// one), so a quote within one is refused too.
 class Shape {
  public:
   // Takes the character text[k], outside strings and comments; false with
@@ -516,7 +518,7 @@ class Shape {
 
   // A string begins: a key's part, or a value.
   bool quoted() {
-    token_ = 0;
+    if (!key_ && token_ > 0) return fail("a quote within a value that is not in quotes");
     return !key_ || started_ || begin();
   }
 
@@ -575,35 +577,36 @@ class Shape {
     return true;
   }
 
+  // toml++ reads a bare value, a number or a word, up to a blank, a line
+  // end, a ',', a ']', a '}' or a '#': whatever else stands between them,
+  // brackets and quotes too, is part of it.
   bool valuestep(char c) {
-    switch (c) {
-      case '[':
-      case '{':
-        token_ = 0;
-        nest_.push_back(Open{depth_, c == '{'});
-        if (!deeper()) return false;
-        if (c == '{') {
-          key_ = true;
-          started_ = false;
-        }
-        return true;
-      case ']':
-      case '}':
-        token_ = 0;
-        if (nest_.empty()) return true;  // toml++ says what is wrong
-        if (c == '}' && !nest_.back().table) return fail("a '}' inside a list, which ']' ends");
-        if ((c == '}') != nest_.back().table) return true;  // toml++ says what is wrong
-        return close();
-      case ',':
-        token_ = 0;
-        if (!nest_.empty() && nest_.back().table) {
-          key_ = true;
-          started_ = false;
-        }
-        return true;
-      case '=':
-      case '#': token_ = 0; return true;
-      default: break;
+    if (token_ > 0 && (c == ',' || c == ']' || c == '}')) token_ = 0;
+    if (token_ == 0) {
+      switch (c) {
+        case '[':
+        case '{':
+          nest_.push_back(Open{depth_, c == '{'});
+          if (!deeper()) return false;
+          if (c == '{') {
+            key_ = true;
+            started_ = false;
+          }
+          return true;
+        case ']':
+        case '}':
+          if (nest_.empty()) return true;  // toml++ says what is wrong
+          if (c == '}' && !nest_.back().table) return fail("a '}' inside a list, which ']' ends");
+          if ((c == '}') != nest_.back().table) return true;  // toml++ says what is wrong
+          return close();
+        case ',':
+          if (!nest_.empty() && nest_.back().table) {
+            key_ = true;
+            started_ = false;
+          }
+          return true;
+        default: break;
+      }
     }
     ++token_;
     if (c == ':' || (c == '-' && token_ > 1 && prev_ != 'e' && prev_ != 'E')) {
