@@ -4,6 +4,7 @@
 #include <new>
 
 #include "pc/screen.h"
+#include "pc/stop.h"
 #include "shell/output.h"
 #include "shell/run.h"
 #include "shell/scrinit.h"
@@ -18,8 +19,9 @@ constexpr char usage[] =
     "a pair. The threads are read from VARNOSKE.DAT in the current directory;\n"
     "the questions are asked on the console, each with a default that Enter\n"
     "takes. Answers may be fractions (3/4), mixed numbers (11 1/2, 1-3/8),\n"
-    "decimal commas (0,5), and carry a unit: in, inch, \", mm or cm for the\n"
-    "lengths, tpi or mm for the pitches, and in per turn at the desired pitch.\n"
+    "decimal commas (0,5), grouped as the defaults are (1,000, 19,227.857),\n"
+    "and carry a unit: in, inch, inches, \", mm or cm for the lengths, tpi or\n"
+    "mm for the pitches, and in or \" per turn at the desired pitch.\n"
     "\n"
     "Exit status: 0 after the travel report; 1 when the data file cannot be\n"
     "read or holds too many values, or a pair or a nut is refused; 2 for a\n"
@@ -56,6 +58,9 @@ int main(int argc, char **argv) {
   pc::Screen &screen = pc::screen();
   int status = 1;
   try {
+    // Armed before the colours are set, so that no signal finds them set
+    // and the reset not yet known.
+    pc::stops(screen.stoptext());
     shell::scrinit(screen);
     // The screen is set up before anything else is written: where that
     // fails, the terminal is gone.

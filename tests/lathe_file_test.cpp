@@ -119,7 +119,7 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
       // Beyond ASCII where toml++ would test it for whitespace: while it
       // scans a malformed value, and as an escape.
       {"gears = [20]\nx = 2'\xc3\xa9'\n",
-       "f.toml:2: Error while parsing floating-point: expected decimal digit, saw '\"'\n"},
+       "f.toml:2: a quote within a value that is not in quotes\n"},
       {"gears = [20]\nname = \"a\\\xc2\xa1\"\n",
        "f.toml:2: Error while parsing string: unknown escape sequence '\\?'\n"},
       {"gears = [20]\nname = \"\xc3\"\n", "f.toml:2: a byte that is not UTF-8 text\n"},
@@ -257,10 +257,14 @@ TEST(LatheFile, LinesAndTheEndOfTheText) {
   const Row rows[] = {
       {"leadscrew = \"2 mm\"\ngears = [20]\n# \xc3\xa9\nx = \xc3\xa9\n", nullptr,
        "f.toml:4: a character beyond ASCII outside quotes and comments\n"},
+      // A one-line string that its line does not close is the fault, on
+      // its line, as in an ASCII file: nothing after it is read.
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\xc3\xa9\nx = \xc3\xa9\n", nullptr,
-       "f.toml:4: a character beyond ASCII outside quotes and comments\n"},
+       "f.toml:3: Error while parsing string: unescaped control characters other than TAB "
+       "(U+0009) are explicitly prohibited\n"},
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = '\xc3\xa9\nx = \xc3\xa9\n", nullptr,
-       "f.toml:4: a character beyond ASCII outside quotes and comments\n"},
+       "f.toml:3: Error while parsing string: unescaped control characters other than TAB "
+       "(U+0009) are explicitly prohibited\n"},
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = '''\n\xc3\xa9\n'''\n# a\n# b\nx = \"\xc3\"\n",
        nullptr, "f.toml:8: a byte that is not UTF-8 text\n"},
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\"\"\n\xc3\xa9\n\"\"\"\n\nx = '\xe2\x82'\n",
@@ -318,9 +322,10 @@ TEST(LatheFile, ChartPositionsAsWritten) {
       {"threads = [0.5, 4.5, 999999, 0.000125]",
        {"0.5", "4.5", "999999", "0.000125"},
        {{1, 2}, {9, 2}, {999999, 1}, {1, 8000}}},
-      {"pitches = [0.000125, 1048.576]",
-       {"0.000125 mm", "1048.576 mm"},
-       {{203200, 1}, {3175, 131072}}},
+      {"pitches = [0.000125, 1048.576, 0.001953125]",
+       {"0.000125 mm", "1048.576 mm", "0.001953125 mm"},
+       {{203200, 1}, {3175, 131072}, {65024, 5}}},
+      {"threads = [0.00001, 1000000]", {"1e-05", "1e+06"}, {{1, 100000}, {1000000, 1}}},
   };
   for (const Row &r : rows) {
     const std::string text =
@@ -354,6 +359,106 @@ TEST(LatheFile, LimitsAreTaken) {
     lathe::Problem p;
     EXPECT_TRUE(readexact(text, l, p)) << text << lathe::problemline("f.toml", p);
   }
+}
+
+// What the TOML reader must not meet is refused before it reads the file,
+// with the line: nesting beyond 16 (a dotted key of 300,000 parts took the
+// stack), and the inputs its own checks stop at.
+TEST(LatheFile, ShapeRefusedBeforeTheReaderSeesIt) {
+  std::string parts = "gears = [20]\nx";
+  for (int k = 0; k < 300000; ++k) parts += ".x";
+  std::string brackets = "gears = [20]\nx = " + std::string(100000, '[');
+  struct Row {
+    std::string text;
+    std::string message;
+  };
+  const std::string deep = "keys, tables and lists nested more than 16 deep\n";
+  const std::string date = "a date or a time, which a lathe file has none of\n";
+  const Row rows[] = {
+      {parts + " = 1\n", "f.toml:2: " + deep},
+      {brackets, "f.toml:2: " + deep},
+      {"gears = [20]\n[a.b.c.d.e.f.g.h.i]\nj.k.l.m.n.o.p.q = 1\n", "f.toml:3: " + deep},
+      {"gears = [20]\n[a.b.c.d.e.f.g.h]\ni.j.k.l.m.n.o = [[]]\n", "f.toml:3: " + deep},
+      {"gears = [20]\nx = {a.b.c = {d.e.f = [{g.h.i = {j.k.l = [[[]]]}}]}}\n", "f.toml:2: " + deep},
+      {"gears = [20]\n\"a\".\"b\".'c'.d.e.f.g.h.i.j.k.l.m.n.o.p.\"q\" = 1\n", "f.toml:2: " + deep},
+      {"[)# \n", "f.toml:1: a table's name must follow its '['\n"},
+      {"gears = [20]\n[[ =]]\n", "f.toml:2: a table's name must follow its '['\n"},
+      {"name = [[[[[}[[[", "f.toml:1: a '}' inside a list, which ']' ends\n"},
+      {"gears = [20,\n  }]\n", "f.toml:2: a '}' inside a list, which ']' ends\n"},
+      {"s = 1979-05-27T:\n", "f.toml:1: " + date},
+      {"gears = [20]\nw = 1979-05-27 1 \n", "f.toml:2: " + date},
+      {"gears = [1979-05-27 1,]\n", "f.toml:1: " + date},
+      {"tpi_min = 07:32:00\n", "f.toml:1: " + date},
+      // The value is "0\"28-55-5=" to the reader, a date behind a quote.
+      {"gears = [20]\ne = 0\"28-55-5= 2\n",
+       "f.toml:2: a quote within a value that is not in quotes\n"},
+      {"e = [[0'79-55-5= 5]]\n", "f.toml:1: a quote within a value that is not in quotes\n"},
+      {"w = 1=\x10"
+       "9-05-[= 1 ",
+       "f.toml:1: a control character outside quotes\n"},
+  };
+  for (const Row &r : rows) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    EXPECT_FALSE(lathe::readlathe(r.text, l, p)) << r.text.substr(0, 80);
+    EXPECT_EQ(lathe::problemline("f.toml", p), r.message) << r.text.substr(0, 80);
+  }
+  // Just within the bounds, and the numbers whose signs and exponents look
+  // like a date's dashes, the reader reads: its own word is on what it holds.
+  const Row within[] = {
+      {"gears = [20]\na.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p = 1\n", "f.toml:2: a: unknown key\n"},
+      {"gears = [20]\n[a.b.c.d.e.f.g.h]\n\"i\".j.k.l.m.n.o = []\n", "f.toml:2: a: unknown key\n"},
+      {"gears = [20]\nx = {a.b = [{c = {}}, {}, ], d = 1}\ny-1979-05-27 = 2\n",
+       "f.toml:2: x: unknown key\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 1e-1\ntpi_max = -1E-05\n",
+       "f.toml:4: tpi_max: must be a positive number of at most six digits\n"},
+  };
+  for (const Row &r : within) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    EXPECT_FALSE(lathe::readlathe(r.text, l, p)) << r.text;
+    EXPECT_EQ(lathe::problemline("f.toml", p), r.message) << r.text;
+  }
+}
+
+// The text beyond ASCII changes nothing of what TOML takes: each string
+// form, closed by runs of 3 to 6 quotes, with "\xc3\xbc" in it and after it,
+// is refused or read exactly as its twin with "u" in its place.
+TEST(LatheFile, TextBeyondAsciiReadsAsItsAsciiTwin) {
+  const auto twin = [](std::string text) {
+    for (std::size_t at; (at = text.find("\xc3\xbc")) != std::string::npos;) {
+      text.replace(at, 2, "u");
+    }
+    return text;
+  };
+  const auto read = [](const std::string &line, std::string &name, long &faultline) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    const bool ok = lathe::readlathe(line + "\nleadscrew = \"2 mm\"\ngears = [20]\n", l, p);
+    name = l.name;
+    faultline = ok ? 0 : p.line;
+    return ok;
+  };
+  bool accepted = false;
+  for (const char *open : {"\"", "'", "\"\"\"", "'''"}) {
+    const char quote = open[0];
+    for (const char *text : {"\xc3\xbc", "a\xc3\xbc\\", "\xc3\xbc\n\xc3\xbc"}) {
+      for (int run = 3; run <= 6; ++run) {
+        for (const char *tail : {"", " #\xc3\xbc", "\xc3\xbc", " \xc3\xbc", "#\xc3\xbc'"}) {
+          const std::string line =
+              "name = " + std::string(open) + text + std::string(run, quote) + tail;
+          std::string name, twinname;
+          long at = 0, twinat = 0;
+          const bool ok = read(line, name, at);
+          EXPECT_EQ(ok, read(twin(line), twinname, twinat)) << line;
+          EXPECT_EQ(at, twinat) << line;
+          EXPECT_EQ(twin(name), twinname) << line;
+          accepted = accepted || ok;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(accepted);
 }
 
 TEST(LatheFile, DesiredPitch) {
@@ -427,6 +532,24 @@ std::vector<double> loaded(const std::string &text, int &passed) {
             app::Load::read);
   app::sorttab(tab, n);
   return std::vector<double>(tab, tab + n);
+}
+
+// A listing makes only the texts asked for, each the same as in a whole
+// listing; a fault is the same whichever are asked for.
+TEST(LatheFile, ListingMakesThePartsAskedFor) {
+  const std::string text =
+      testing_support::read_file(testing_support::source_file("examples/mini-lathe.toml"));
+  const lathe::Listing all = lathe::listing(text);
+  ASSERT_TRUE(all.ok);
+  for (const unsigned parts : {0U, 1U * lathe::listpart, 1U * lathe::datapart}) {
+    const lathe::Listing l = lathe::listing(text, parts);
+    EXPECT_EQ(l.threads.size(), all.threads.size()) << parts;
+    EXPECT_EQ(l.list, (parts & lathe::listpart) != 0 ? all.list : "") << parts;
+    EXPECT_EQ(l.data, (parts & lathe::datapart) != 0 ? all.data : "") << parts;
+    const lathe::Listing bad = lathe::listing("gears = [20, 3]\n", parts);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.problem.line, lathe::listing("gears = [20, 3]\n").problem.line);
+  }
 }
 
 // Every example lathe: its data file loads in the console to the very

@@ -112,6 +112,9 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, Expected> enumerate(const lath
         den *= static_cast<std::uint64_t>(t[0]) * static_cast<std::uint64_t>(t[2]);
       }
       const std::uint64_t d = std::gcd(num, den);
+      // Beyond the terms a thread may have: none.
+      const std::uint64_t maxterm = std::uint64_t{1} << 55;
+      if (num / d > maxterm || den / d > maxterm) continue;
       const double v = static_cast<double>(num / d) / static_cast<double>(den / d);
       if (v < l.tpimin || (l.tpimax > 0.0 && v > l.tpimax)) continue;
       Expected &e = out[{num / d, den / d}];
@@ -159,13 +162,24 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, Expected> enumerate(const lath
   return out;
 }
 
+// Whether a / b < c / d, exactly for any terms: their whole parts, then
+// the fractions left, compared as their reciprocals the other way round.
+bool below(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
+  const std::uint64_t p = a / b, q = c / d;
+  if (p != q) return p < q;
+  a %= b;
+  c %= d;
+  if (a == 0 || c == 0) return a == 0 && c != 0;
+  return below(d, c, b, a);
+}
+
 void expect_enumerated(const lathe::Lathe &l, std::uint64_t lead, const std::string &what) {
   const auto byterms = enumerate(l, lead);
-  // Ascending in value; the terms are small enough to cross-multiply.
+  // Ascending in value.
   std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, Expected>> want(byterms.begin(),
                                                                                  byterms.end());
   std::sort(want.begin(), want.end(), [](const auto &a, const auto &b) {
-    return a.first.first * b.first.second < b.first.first * a.first.second;
+    return below(a.first.first, a.first.second, b.first.first, b.first.second);
   });
   const std::vector<lathe::Thread> got = lathe::threads(l);
   ASSERT_EQ(got.size(), want.size()) << what;
@@ -179,6 +193,7 @@ void expect_enumerated(const lathe::Lathe &l, std::uint64_t lead, const std::str
     EXPECT_EQ(t.train.chart, w->second.chart) << what;
     if (k > 0) {
       EXPECT_TRUE(lathe::less(got[k - 1].tpi, t.tpi)) << what;
+      EXPECT_TRUE(below(got[k - 1].tpi.num, got[k - 1].tpi.den, t.tpi.num, t.tpi.den)) << what;
     }
   }
 }
@@ -295,6 +310,35 @@ TEST(LatheThreads, GearboxPositions) {
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[0].mm, 1.25);
   EXPECT_EQ(lathe::traintext(metric, m[0].train), "chart 1.25 mm, A 127 D 100");
+}
+
+// A gearbox whose chart and input train give terms far beyond 32 bits:
+// positions that meet at a thread through trains of ratio 2 and 5, whose
+// equal threads are one, and threads that differ in the last of many
+// digits, in order.
+TEST(LatheThreads, GearboxWithLargeTerms) {
+  const lathe::Lathe l = read(
+      "gears = [16, 32, 20, 40, 25, 50]\n[gearbox]\n"
+      "threads = [1.13579, 2.27158, 0.567895, 5.67895, 104.8573, 209.7146, 1048573]\n"
+      "input = [397, 389, 383, 379]\n");
+  expect_enumerated(l, 0, "large terms");
+  const std::vector<lathe::Thread> list = lathe::threads(l);
+  // One thread that many trains at several positions cut.
+  const lathe::Thread *t = find(list, 17269800529, 29486200000);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(lathe::traintext(l, t->train), "chart 1.13579, A 32 D 16");
+  EXPECT_EQ(t->trains, 63u);
+}
+
+// A lead screw of terms far beyond any file's: the threads whose exact
+// terms would pass 2^55 are left out, the others listed.
+TEST(LatheThreads, TermsBeyondTheLimitLeftOut) {
+  for (const std::uint64_t lead : {(std::uint64_t{1} << 45) - 1, (std::uint64_t{1} << 47) + 1}) {
+    lathe::Lathe l;
+    l.gears = {23, 29, 31, 37};
+    l.leadscrew = lathe::Rational{lead, 1};
+    expect_enumerated(l, lead, "lead " + std::to_string(lead));
+  }
 }
 
 // The one rounding of a rational, against ratios whose nearest double is

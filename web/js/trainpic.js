@@ -24,9 +24,9 @@ export function placesText(setup, lathe) {
 // A setup from a table line's remark as the lathe's data file writes it,
 // "80-60-40-50" or "40-30 at chart 12"; null for any other text.
 export function fromRemark(text) {
-  const m = /^(\d+(?:[-/: ]+\d+){1,3})(?: at chart (\S+(?: mm)?))?$/.exec((text || '').trim());
+  const m = /^(\d+(?:-\d+){1,3})(?: at chart (.+))?$/.exec((text || '').trim());
   if (!m) return null;
-  const teeth = m[1].split(/[-/: ]+/).map(Number);
+  const teeth = m[1].split('-').map(Number);
   if (teeth.length !== 2 && teeth.length !== 4) return null;
   return { teeth, chart: m[2] ?? null, fitted: false };
 }
