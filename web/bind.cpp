@@ -153,14 +153,22 @@ std::string leadscrewtext(const lathe::Lathe &l) {
 // A thread of a lathe's pair: its tpi and mm per thread as the console
 // prints them, its pitch in full digits, and its simplest setup: the
 // train as set up ("A 80 B 60 C 40 D 50"), its tooth counts in the order
-// A, B, C, D and its chart position (null without a gearbox).
+// A, B, C, D and its chart position (null without a gearbox); for a
+// thread of the shelf, its designation ("shelf") and no train.
 void setupjson(Json &j, const char *name, const lathe::Lathe &l, const lathe::Thread &t) {
   j.key(name).open('{');
   j.key("tpi").str(fixed3(t.value)).key("mm").str(fixed3(app::mmconv(t.value)));
   j.key("value").str(digits(t.value));
-  j.key("train").str(lathe::traintext(l, t.train));
+  const bool shelf = t.shelf >= 0 && static_cast<std::size_t>(t.shelf) < l.shelf.size();
+  j.key("shelf");
+  if (shelf) {
+    j.str(l.shelf[static_cast<std::size_t>(t.shelf)].designation);
+  } else {
+    j.null();
+  }
+  j.key("train").str(shelf ? "" : lathe::traintext(l, t.train));
   j.key("teeth").open('[');
-  for (int k = 0; k < t.train.gears && k < 4; ++k) j.num(t.train.teeth[k]);
+  for (int k = 0; k < t.train.gears && k < 4 && !shelf; ++k) j.num(t.train.teeth[k]);
   j.close(']');
   j.key("chart");
   const auto chart = static_cast<std::size_t>(t.train.chart);
@@ -442,10 +450,11 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathedata() {
 // Ranks the pairs of all the threads that dt_lathe listed last for the
 // answers typed into the page's fields (the desired pitch, the nuts and
 // the motion, each read as the console reads an answer): the `count` best,
-// by the lathe's own ranking. Returns the JSON of the lathe (its name, its
-// lead screw, whether a gearbox drives it), the desired pitch as the best
-// pair's lines print it, and the pairs, each with both threads and their
-// setups, its effective pitch and its error in tpi.
+// by the lathe's own ranking (diffgears --pitch's). Returns the JSON of
+// the lathe (its name, its lead screw, whether a gearbox drives it), the
+// desired pitch as the best pair's lines print it, and the pairs, each with
+// both threads and their setups, its effective pitch, its error in tpi,
+// its gear changes and the lengths of its threads that the motion needs.
 EMSCRIPTEN_KEEPALIVE const char *dt_lathepairs(const char *epitch_text, const char *cnut_text,
                                                const char *fnut_text, const char *motion_text,
                                                int count) {
@@ -456,12 +465,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathepairs(const char *epitch_text, const ch
   ask.motion = app::answer(motion_text, app::ask_motion.measure, app::default_motion).value;
   const lathe::Lathe &l = session.lathe;
   const std::vector<lathe::Thread> &list = session.threads;
-  std::vector<double> tab;
-  tab.reserve(list.size());
-  for (const lathe::Thread &t : list) tab.push_back(t.value);
-  app::Effort effort;
-  const std::vector<app::Match> ranked =
-      app::bestpairs_unbounded(tab.data(), tab.size(), ask.epitch, ask.count, &effort);
+  const std::vector<lathe::Ranked> ranked = lathe::nestedpairs(l, list, ask);
   Json j;
   j.open('{');
   j.key("lathe").open('{');
@@ -469,16 +473,16 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathepairs(const char *epitch_text, const ch
   j.close('}');
   j.key("epitch").str(fixed3(ask.epitch));
   j.key("pairs").open('[');
-  for (const app::Match &m : ranked) {
-    const auto i = static_cast<std::size_t>(m.i);
-    const auto k = static_cast<std::size_t>(m.j);
-    const lathe::Thread &c = list[tab[i] <= tab[k] ? i : k];
-    const lathe::Thread &f = list[tab[i] <= tab[k] ? k : i];
+  for (const lathe::Ranked &r : ranked) {
+    const lathe::Thread &c = list[r.coarse];
+    const lathe::Thread &f = list[r.fine];
     j.open('{');
     setupjson(j, "coarse", l, c);
     setupjson(j, "fine", l, f);
     j.key("effective").str(fixed3(app::effpitch(c.value, f.value)));
-    j.key("error").str(fixed3(m.err));
+    j.key("error").str(fixed3(r.err));
+    j.key("changes").num(r.changes);
+    j.key("clen").str(fixed3(r.clen)).key("flen").str(fixed3(r.flen));
     j.close('}');
   }
   j.close(']');

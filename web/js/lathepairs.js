@@ -17,7 +17,7 @@ function el(name, className, ...children) {
 // A thread of a pair and its setup, the gears' places named.
 function thread(kind, t, lathe) {
   return el('div', 'lathe-pair-thread',
-    el('span', 'lathe-pair-kind', kind), ` ${t.tpi} tpi = ${t.mm} mm/thrd`, el('br'),
+    el('span', 'lathe-pair-kind', kind), ` ${t.tpi} tpi = ${t.mm} mm/thrd, length ${t.length} in`, el('br'),
     el('small', 'places', placesText(t, lathe)));
 }
 
@@ -64,10 +64,11 @@ export function show(r) {
     radio.name = 'lathe-pair';
     radio.id = `lathe-pair-${k}`;
     radio.value = String(k);
-    const label = el('label', '', `${k + 1}. effective pitch ${p.effective} tpi, error ${p.error} tpi`);
+    const changes = `${p.changes} gear change${p.changes === 1 ? '' : 's'}`;
+    const label = el('label', '', `${k + 1}. effective pitch ${p.effective} tpi, error ${p.error} tpi, ${changes}`);
     label.htmlFor = radio.id;
     return el('li', '', el('div', 'lathe-pair-head', radio, label),
-      thread('coarse', p.coarse, r.lathe), thread('fine', p.fine, r.lathe));
+      thread('coarse', { ...p.coarse, length: p.clen }, r.lathe), thread('fine', { ...p.fine, length: p.flen }, r.lathe));
   }));
   drawChosen();
   shown();

@@ -39,7 +39,7 @@ function today() {
 function setups(s) {
   const c = lathepairs.chosen();
   if (c !== null && c.coarse.tpi === s.coarse.tpi && c.fine.tpi === s.fine.tpi) {
-    const named = (t) => ({ ...t, train: t.setup.train });
+    const named = (t) => ({ ...t, train: t.setup.shelf || t.setup.train });
     return { coarse: named(c.coarse), fine: named(c.fine), lathe: c.lathe };
   }
   const thread = (t) => {
@@ -61,7 +61,8 @@ function latheLine(lathe) {
 function trainPictures(set) {
   if (set === null) return [];
   const figure = (kind, t) => (t === null ? el('div', '') : el('figure', '',
-    trainPicture(t.setup, set.lathe, 'sheet-', 0.11), el('figcaption', '', `${kind} ${t.tpi} tpi: ${placesText(t.setup, set.lathe)}`)));
+    ...(t.setup.teeth.length > 0 ? [trainPicture(t.setup, set.lathe, 'sheet-', 0.11)] : []),
+    el('figcaption', '', `${kind} ${t.tpi} tpi: ${placesText(t.setup, set.lathe)}`)));
   return [el('div', 'sheet-trains', figure('coarse', set.coarse), figure('fine', set.fine))];
 }
 

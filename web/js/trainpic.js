@@ -13,6 +13,7 @@ const driven = (lathe) => (lathe && lathe.gearbox ? 'the gearbox input' : 'the l
 // The setup in words: "A 80 on the spindle side, B 60 and C 40 on the
 // stud, D 50 on the lead screw", after "chart 12: " on a gearbox lathe.
 export function placesText(setup, lathe) {
+  if (setup.shelf) return `${setup.shelf}, a tap or die of the shelf`;
   const t = setup.teeth;
   const gears = t.length === 4 ?
     `A ${t[0]} on the spindle side, B ${t[1]} and C ${t[2]} together on the stud, D ${t[3]} on ${driven(lathe)}` :
@@ -132,7 +133,9 @@ export function pairPictures(pair, prefix = '') {
     const f = document.createElement('figure');
     const caption = document.createElement('figcaption');
     caption.textContent = `${kind} thread, ${t.tpi} tpi: ${placesText(t.setup, pair.lathe)}`;
-    f.append(trainPicture(t.setup, pair.lathe, prefix), caption);
+    // A tap or die has no train to draw.
+    if (t.setup.teeth.length > 0) f.append(trainPicture(t.setup, pair.lathe, prefix));
+    f.append(caption);
     return f;
   };
   return [figure('Coarse', pair.coarse), figure('Fine', pair.fine)];
