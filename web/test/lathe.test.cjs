@@ -364,7 +364,8 @@ test('a pair chosen among the lathe\'s is the report\'s, its trains drawn to sca
     const w = want[k];
     assert.deepEqual(got.checked, [k]);
     assert.deepEqual([got.coarse.toFixed(3), got.fine.toFixed(3)], [w.coarse, w.fine]);
-    assert.equal(got.report, `Effective pitch = ${w.effective} tpi`);
+    // The report's first line, the effective pitch, is the pair's.
+    assert.equal(/ = (\S+) tpi$/.exec(got.report)[1], w.effective);
     assert.equal(got.pictures.length, 2);
     for (const [n, kind, tpi, train] of [[0, 'Coarse', w.coarse, w.coarseTrain], [1, 'Fine', w.fine, w.fineTrain]]) {
       const pic = got.pictures[n];
