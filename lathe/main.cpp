@@ -201,8 +201,19 @@ int main(int argc, char **argv) {
     (void)std::fputs(lathe::problemline(path, problem).c_str(), stderr);
     return 2;
   }
+  // What looks mistaken but is taken: the list is still made.
+  for (const lathe::Problem &note : lathe.notes) {
+    (void)std::fputs(lathe::problemline(path, note).c_str(), stderr);
+  }
   const std::vector<lathe::Thread> list = lathe::threads(lathe);
   std::string out;
+  if (data && list.empty()) {
+    (void)std::fputs(
+        "diffgears: the range keeps none of the lathe's threads: widen tpi_min and tpi_max, "
+        "or range\n",
+        stderr);
+    return 1;
+  }
   if (data) {
     out = lathe::datatext(lathe, list);
     if (out.empty()) {

@@ -64,6 +64,14 @@ struct Gearbox {
 // sleeve that carries the other outside, or no matter.
 enum class Nest { through, sleeve, none };
 
+// What is wrong with a lathe file: the line (0 when the fault has no line,
+// such as a key that is missing) and the key, with what is wrong.
+struct Problem {
+  long line;
+  std::string key;
+  std::string what;
+};
+
 // What a lathe file says.
 struct Lathe {
   std::string name;
@@ -75,16 +83,9 @@ struct Lathe {
   int mintotal = 0;    // the least sum of a compound train's teeth
   bool hasbox = false;
   Gearbox box;
-  double tpimin = 0.0;  // the range of threads kept, in tpi
-  double tpimax = 0.0;  // 0 for no upper bound
-};
-
-// What is wrong with a lathe file: the line (0 when the fault has no line,
-// such as a key that is missing) and the key, with what is wrong.
-struct Problem {
-  long line;
-  std::string key;
-  std::string what;
+  std::vector<Problem> notes;  // what looks mistaken in the file but is taken as it says
+  double tpimin = 0.0;         // the range of threads kept, in tpi
+  double tpimax = 0.0;         // 0 for no upper bound
 };
 
 // Reads the lathe file `text` into `lathe` and returns true; returns
