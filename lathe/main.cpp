@@ -195,19 +195,19 @@ int main(int argc, char **argv) {
     (void)std::fprintf(stderr, "diffgears: %s: %s\n", path, why.c_str());
     return 2;
   }
-  lathe::Lathe lathe;
-  lathe::Problem problem;
-  if (!lathe::readlathe(text, lathe, problem)) {
-    (void)std::fputs(lathe::problemline(path, problem).c_str(), stderr);
+  // The list's text only where it is written: --json writes its own.
+  const unsigned parts = data ? lathe::datapart : pitch || json ? 0U : lathe::listpart;
+  const lathe::Listing l = lathe::listing(text, parts);
+  if (!l.ok) {
+    (void)std::fputs(lathe::problemline(path, l.problem).c_str(), stderr);
     return 2;
   }
   // What looks mistaken but is taken: the list is still made.
-  for (const lathe::Problem &note : lathe.notes) {
+  for (const lathe::Problem &note : l.lathe.notes) {
     (void)std::fputs(lathe::problemline(path, note).c_str(), stderr);
   }
-  const std::vector<lathe::Thread> list = lathe::threads(lathe);
   std::string out;
-  if (data && list.empty()) {
+  if (data && l.threads.empty() && !l.lathe.gears.empty()) {
     (void)std::fputs(
         "diffgears: the range keeps none of the lathe's threads: widen tpi_min and tpi_max, "
         "or range\n",
@@ -215,15 +215,16 @@ int main(int argc, char **argv) {
     return 1;
   }
   if (data) {
-    out = lathe::datatext(lathe, list);
-    if (out.empty()) {
-      (void)std::fputs(("diffgears: " + lathe::toomanyline(list.size())).c_str(), stderr);
+    if (l.data.empty()) {
+      (void)std::fputs(("diffgears: " + lathe::toomanyline(l.threads.size())).c_str(), stderr);
       return 1;
     }
+    out = l.data;
   } else if (pitch) {
-    out = json ? lathe::pairjson(lathe, list, ask) : lathe::pairtext(lathe, list, ask);
+    out =
+        json ? lathe::pairjson(l.lathe, l.threads, ask) : lathe::pairtext(l.lathe, l.threads, ask);
   } else {
-    out = json ? lathe::listjson(lathe, list) : lathe::listtext(lathe, list);
+    out = json ? lathe::listjson(l.lathe, l.threads) : l.list;
   }
   if (output != nullptr) return writefile(output, out) ? 0 : 1;
   return write(out) ? 0 : 1;

@@ -102,6 +102,12 @@ const Row rows[] = {
      false},
     {"bad_tooth", "", "leadscrew = \"16 tpi\"\ngears = [20, 3]\n", false},
     {"bad_option", "--pitch fast", "leadscrew = \"16 tpi\"\ngears = [20]\n", false},
+    {"shelf_list", "", "tap-shelf", true},
+    {"shelf_pitch", "--pitch '0.1 mm' --count 3", "tap-shelf", true},
+    {"lathe_shelf_pitch", "--pitch 168 --count 2",
+     "name = \"Bench lathe and taps\"\nleadscrew = \"8 tpi\"\ngears = [20, 40, 60]\nstages = 1\n"
+     "series = [\"UNF\", \"UNEF\"]\ndiameter = [\"0.25 in\", \"0.375 in\"]\n",
+     false},
 };
 
 // `text` from its first line that starts with `line`; "" when none does.
@@ -341,9 +347,7 @@ std::string setuptext(const Json &t) {
 // --json read back: the same threads, pairs and report as the texts, on
 // a plain lathe and a gearbox one.
 TEST(DiffgearsJson, SaysWhatTheTextsSay) {
-  const fs::path root = fs::temp_directory_path() / "diffgears-e2e-json";
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const fs::path root = testing_support::scratch_dir("diffgears-json");
   testing_support::write_file(
       (root / "box.toml").string(),
       "name = \"Box\"\nleadscrew = \"8 tpi\"\ngears = [20, 40, 60, 127]\nstages = 1\n"
@@ -409,9 +413,7 @@ TEST(DiffgearsJson, SaysWhatTheTextsSay) {
 // -o writes the output whole, or leaves the file as it was: a refusal
 // writes nothing, and the data file made before stays.
 TEST(DiffgearsOutput, WritesWholeOrLeavesTheFileAlone) {
-  const fs::path root = fs::temp_directory_path() / "diffgears-e2e-output";
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const fs::path root = testing_support::scratch_dir("diffgears-output");
   fs::copy_file(testing_support::source_file("examples/mini-lathe.toml"), root / "small.toml");
   testing_support::write_file(
       (root / "many.toml").string(),
