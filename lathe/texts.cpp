@@ -9,23 +9,14 @@
 
 #include "app/core.h"
 #include "lathe/lathe.h"
+#include "lathe/standards.h"
 #include "rational.h"
 
 namespace lathe {
 
 namespace {
 
-// What printf would write for `fmt` and the arguments, however long: a
-// desired pitch of 1e300 is a line of some 300 digits, not a cut one.
-template <class... Args>
-std::string format(const char *fmt, Args... args) {
-  const int n = std::snprintf(nullptr, 0, fmt, args...);
-  if (n <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(n) + 1, '\0');
-  (void)std::snprintf(&text[0], text.size(), fmt, args...);
-  text.resize(static_cast<std::size_t>(n));
-  return text;
-}
+using app::printed;
 
 // The longest line of a data file that the console reads as one piece,
 // without its line end.
@@ -61,7 +52,12 @@ std::string datavalue(double v) {
 }
 
 std::string heading(const Lathe &lathe, std::size_t count) {
-  const std::string n = format("%zu thread%s", count, count == 1 ? "" : "s");
+  std::string n = printed("%zu thread%s", count, count == 1 ? "" : "s");
+  if (lathe.gears.empty()) {
+    n = printed("%zu standard thread%s", count, count == 1 ? "" : "s");
+  } else if (!lathe.shelf.empty()) {
+    n += printed(", %zu of them taps and dies", lathe.shelf.size());
+  }
   return lathe.name.empty() ? n : oneline(lathe.name, 60) + ": " + n;
 }
 
@@ -76,6 +72,12 @@ std::string remarktext(const Lathe &lathe, const Train &t) {
     text += " at chart " + lathe.box.labels[static_cast<std::size_t>(t.chart)];
   }
   return text;
+}
+
+// What sets a thread up: its train, or its designation on the shelf.
+std::string setuptext(const Lathe &lathe, const Thread &t) {
+  return t.shelf >= 0 ? lathe.shelf[static_cast<std::size_t>(t.shelf)].designation
+                      : traintext(lathe, t.train);
 }
 
 // `text` read as the console reads an answer of measure `m`, the whole of
@@ -98,9 +100,9 @@ std::string traintext(const Lathe &lathe, const Train &t) {
   if (t.chart >= 0 && static_cast<std::size_t>(t.chart) < lathe.box.labels.size()) {
     text = "chart " + lathe.box.labels[static_cast<std::size_t>(t.chart)] + ", ";
   }
-  if (t.gears == 2) return text + format("A %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]});
-  return text + format("A %u B %u C %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]},
-                       unsigned{t.teeth[2]}, unsigned{t.teeth[3]});
+  if (t.gears == 2) return text + printed("A %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]});
+  return text + printed("A %u B %u C %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]},
+                        unsigned{t.teeth[2]}, unsigned{t.teeth[3]});
 }
 
 bool istrain(std::string_view text) {
@@ -135,9 +137,13 @@ bool istrain(std::string_view text) {
 std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {
   std::string text = heading(lathe, list.size()) + "\n";
   for (const Thread &t : list) {
-    text += format("%10.4f tpi %9.4f mm  %s  (%llu train%s)\n", t.value, t.mm,
-                   traintext(lathe, t.train).c_str(), static_cast<unsigned long long>(t.trains),
-                   t.trains == 1 ? "" : "s");
+    if (t.shelf >= 0) {
+      text += printed("%10.4f tpi %9.4f mm  %s\n", t.value, t.mm, shelftext(lathe, t).c_str());
+      continue;
+    }
+    text += printed("%10.4f tpi %9.4f mm  %s  (%llu train%s)\n", t.value, t.mm,
+                    traintext(lathe, t.train).c_str(), static_cast<unsigned long long>(t.trains),
+                    t.trains == 1 ? "" : "s");
   }
   return text;
 }
@@ -149,35 +155,50 @@ std::size_t datamax() {
 std::string datatext(const Lathe &lathe, const std::vector<Thread> &list) {
   if (list.size() > datamax()) return "";
   const std::string name = lathe.name.empty() ? "a lathe" : lathe.name;
-  std::string text = oneline("Threads of " + name + ", cut by its change gears", maxline) + "\n";
+  const char *made = lathe.shelf.empty()   ? ", cut by its change gears"
+                     : lathe.gears.empty() ? ", its taps and dies"
+                                           : ", cut by its change gears or its taps and dies";
+  std::string text = oneline("Threads of " + name + made, maxline) + "\n";
   text += "STARTOFDATA\ntpi\n";
   for (const Thread &t : list) {
-    text += oneline(datavalue(t.value) + " ; " + remarktext(lathe, t.train), maxline) + "\n";
+    // A standard thread's remark is its designation, as the shelf names it.
+    const std::string remark = t.shelf >= 0
+                                   ? lathe.shelf[static_cast<std::size_t>(t.shelf)].designation
+                                   : remarktext(lathe, t.train);
+    text += oneline(datavalue(t.value) + " ; " + remark, maxline) + "\n";
   }
   return text + "ENDOFDATA\n";
 }
 
 std::string toomanyline(std::size_t count) {
-  return format(
+  return printed(
       "%zu threads, more than a data file's %zu: narrow them with tpi_min and tpi_max, "
       "or with stages = 1\n",
       count, datamax());
 }
 
 std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
-  const std::vector<Ranked> ranked = rankpairs(list, ask);
+  const std::vector<Ranked> ranked = nestedpairs(lathe, list, ask);
   std::string text = heading(lathe, list.size()) + "\n";
-  text += format("\nBest pairs for %.3lf tpi:\n", ask.epitch);
+  text += printed("\nBest pairs for %.3lf tpi:\n", ask.epitch);
+  const std::size_t left = unnested(lathe);
+  if (left > 0) {
+    text += printed("(%zu pair%s of standard threads that do not nest %s left out)\n", left,
+                    left == 1 ? "" : "s", lathe.nest == Nest::through ? "through" : "in a sleeve");
+  }
   std::size_t rank = 0;
   for (const Ranked &r : ranked) {
     const Thread &c = list[r.coarse];
     const Thread &f = list[r.fine];
-    text += format("%3zu. effective pitch %.3lf tpi, error %.3lf tpi, %d gear change%s\n", ++rank,
-                   app::effpitch(c.value, f.value), r.err, r.changes, r.changes == 1 ? "" : "s");
-    text += format("     coarse %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", c.value,
-                   app::mmconv(c.value), r.clen, traintext(lathe, c.train).c_str());
-    text += format("     fine   %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", f.value,
-                   app::mmconv(f.value), r.flen, traintext(lathe, f.train).c_str());
+    text += printed("%3zu. effective pitch %.3lf tpi, error %.3lf tpi, %d gear change%s\n", ++rank,
+                    app::effpitch(c.value, f.value), r.err, r.changes, r.changes == 1 ? "" : "s");
+    text += printed("     coarse %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", c.value,
+                    app::mmconv(c.value), r.clen, setuptext(lathe, c).c_str());
+    text += printed("     fine   %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", f.value,
+                    app::mmconv(f.value), r.flen, setuptext(lathe, f).c_str());
+    const std::string nest = nestline(lathe, c, f);
+    if (!nest.empty()) text += "     " + nest + "\n";
+    text += "     " + factorwords(factors(c.tpi, f.tpi), ",\n     ") + "\n";
   }
   if (ranked.empty()) {
     return text + app::bestlines(nullptr, app::Match{-1, -1, 1e6}, ask.epitch);
@@ -212,13 +233,13 @@ bool readlength(std::string_view text, double &inches, std::string *note) {
   return true;
 }
 
-Listing listing(std::string_view text) {
+Listing listing(std::string_view text, unsigned parts) {
   Listing l{false, Problem{0, "", ""}, Lathe{}, {}, "", ""};
   if (!readlathe(text, l.lathe, l.problem)) return l;
   l.ok = true;
-  l.threads = threads(l.lathe);
-  l.list = listtext(l.lathe, l.threads);
-  l.data = datatext(l.lathe, l.threads);
+  l.threads = allthreads(l.lathe);
+  if ((parts & listpart) != 0) l.list = listtext(l.lathe, l.threads);
+  if ((parts & datapart) != 0) l.data = datatext(l.lathe, l.threads);
   return l;
 }
 

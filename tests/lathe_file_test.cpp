@@ -119,7 +119,7 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
       // Beyond ASCII where toml++ would test it for whitespace: while it
       // scans a malformed value, and as an escape.
       {"gears = [20]\nx = 2'\xc3\xa9'\n",
-       "f.toml:2: Error while parsing floating-point: expected decimal digit, saw '\"'\n"},
+       "f.toml:2: a quote within a value that is not in quotes\n"},
       {"gears = [20]\nname = \"a\\\xc2\xa1\"\n",
        "f.toml:2: Error while parsing string: unknown escape sequence '\\?'\n"},
       {"gears = [20]\nname = \"\xc3\"\n", "f.toml:2: a byte that is not UTF-8 text\n"},
@@ -389,6 +389,10 @@ TEST(LatheFile, ShapeRefusedBeforeTheReaderSeesIt) {
       {"gears = [20]\nw = 1979-05-27 1 \n", "f.toml:2: " + date},
       {"gears = [1979-05-27 1,]\n", "f.toml:1: " + date},
       {"tpi_min = 07:32:00\n", "f.toml:1: " + date},
+      // The value is "0\"28-55-5=" to the reader, a date behind a quote.
+      {"gears = [20]\ne = 0\"28-55-5= 2\n",
+       "f.toml:2: a quote within a value that is not in quotes\n"},
+      {"e = [[0'79-55-5= 5]]\n", "f.toml:1: a quote within a value that is not in quotes\n"},
       {"w = 1=\x10"
        "9-05-[= 1 ",
        "f.toml:1: a control character outside quotes\n"},
@@ -530,6 +534,24 @@ std::vector<double> loaded(const std::string &text, int &passed) {
             app::Load::read);
   app::sorttab(tab, n);
   return std::vector<double>(tab, tab + n);
+}
+
+// A listing makes only the texts asked for, each the same as in a whole
+// listing; a fault is the same whichever are asked for.
+TEST(LatheFile, ListingMakesThePartsAskedFor) {
+  const std::string text =
+      testing_support::read_file(testing_support::source_file("examples/mini-lathe.toml"));
+  const lathe::Listing all = lathe::listing(text);
+  ASSERT_TRUE(all.ok);
+  for (const unsigned parts : {0U, 1U * lathe::listpart, 1U * lathe::datapart}) {
+    const lathe::Listing l = lathe::listing(text, parts);
+    EXPECT_EQ(l.threads.size(), all.threads.size()) << parts;
+    EXPECT_EQ(l.list, (parts & lathe::listpart) != 0 ? all.list : "") << parts;
+    EXPECT_EQ(l.data, (parts & lathe::datapart) != 0 ? all.data : "") << parts;
+    const lathe::Listing bad = lathe::listing("gears = [20, 3]\n", parts);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.problem.line, lathe::listing("gears = [20, 3]\n").problem.line);
+  }
 }
 
 // Every example lathe: its data file loads in the console to the very
