@@ -662,6 +662,12 @@ TEST(LatheFile, DataRefusedBeyond400) {
   EXPECT_EQ(loaded(lathe::datatext(l, list), passed).size(), 400u);
 }
 
+// The name as the list's heading gives it, before the count.
+std::string heading(const lathe::Lathe &l) {
+  const std::string text = lathe::listtext(l, {});
+  return text.substr(0, text.rfind(": "));
+}
+
 // A long name is cut before the character that would pass the heading's
 // 60 bytes or the data file's line of 79, never within it, whatever its
 // length and wherever the limit falls in it.
@@ -675,7 +681,7 @@ TEST(LatheFile, NameCutBetweenCharacters) {
       const std::string what = ch + " " + std::to_string(over);
       lathe::Lathe l;
       l.name = std::string(60 - over, 'x') + ch + std::string(30, 'z');
-      EXPECT_EQ(lathe::listtext(l, none), cut(60) + ": 0 threads\n") << what;
+      EXPECT_EQ(heading(l), cut(60)) << what;
       l.name = std::string(79 - 11 - over, 'x') + ch + std::string(30, 'z');
       const std::string data = lathe::datatext(l, none);
       EXPECT_EQ(data.substr(0, data.find('\n')), "Threads of " + cut(68)) << what;
@@ -683,14 +689,14 @@ TEST(LatheFile, NameCutBetweenCharacters) {
   }
   lathe::Lathe l;
   l.name = std::string(59, 'x') + "\t";
-  EXPECT_EQ(lathe::listtext(l, none), std::string(59, 'x') + " : 0 threads\n");
+  EXPECT_EQ(heading(l), std::string(59, 'x') + " ");
   l.name += "y";
-  EXPECT_EQ(lathe::listtext(l, none), std::string(59, 'x') + " : 0 threads\n");
+  EXPECT_EQ(heading(l), std::string(59, 'x') + " ");
   l.name =
       "a\x1f"
       "b\x7f"
       "c\x01 ~";
-  EXPECT_EQ(lathe::listtext(l, none), "a b c  ~: 0 threads\n");
+  EXPECT_EQ(heading(l), "a b c  ~");
 }
 
 // A name that would break the data file's lines stays on its one line.
