@@ -100,6 +100,9 @@ const Row rows[] = {
      true},
     {"metric_data", "--data", "metric-lathe", true},
     {"gearbox_pitch", "--pitch '0.02 mm' --count 3", "gearbox-lathe", true},
+    {"unusual_leadscrew", "", "leadscrew = \"1.5 tpi\"\ngears = [20, 40]\n", false},
+    {"empty_range", "--data",
+     "leadscrew = \"16 tpi\"\ngears = [20, 40]\nrange = [\"17 tpi\", \"18 tpi\"]\n", false},
     {"huge_pitch", "--pitch 1e300 --count 1", "mini-lathe", true},
     // The nuts and the motion in the console's forms, each told as it is.
     {"answer_forms", "--pitch 100 --count 1 --nuts '10 mm' 3/8 --motion 0,1", "mini-lathe", true},
