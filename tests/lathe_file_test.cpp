@@ -497,7 +497,9 @@ TEST(LatheFile, DesiredPitch) {
       {"-1/2", false, 0},        {"tpi", false, 0},
       {"-5", false, 0},          {"0", false, 0},
       {"inf", false, 0},         {"", false, 0},
-      {"1e400", false, 0},
+      {"1e400", false, 0},       {" 100 tpi ", true, 100.0},
+      {"\t100\t", true, 100.0},  {"100 tpix", false, 0},
+      {"10 mmX", false, 0},      {"2 .5", false, 0},
   };
   for (const Row &r : rows) {
     double e = -1.0;
@@ -676,6 +678,43 @@ TEST(LatheFile, DataRefusedBeyond400) {
   list.pop_back();
   int passed = 0;
   EXPECT_EQ(loaded(lathe::datatext(l, list), passed).size(), 400u);
+}
+
+// The name as the list's heading gives it, before the count.
+std::string heading(const lathe::Lathe &l) {
+  const std::string text = lathe::listtext(l, {});
+  return text.substr(0, text.rfind(": "));
+}
+
+// A long name is cut before the character that would pass the heading's
+// 60 bytes or the data file's line of 79, never within it, whatever its
+// length and wherever the limit falls in it.
+TEST(LatheFile, NameCutBetweenCharacters) {
+  const std::vector<lathe::Thread> none;
+  for (const std::string ch : {"\xc3\xa9", "\xe2\x80\x94", "\xf0\x9f\x94\xa7"}) {
+    for (std::size_t over = 0; over <= ch.size(); ++over) {
+      const auto cut = [&](std::size_t room) {
+        return std::string(room - over, 'x') + (over == ch.size() ? ch : "");
+      };
+      const std::string what = ch + " " + std::to_string(over);
+      lathe::Lathe l;
+      l.name = std::string(60 - over, 'x') + ch + std::string(30, 'z');
+      EXPECT_EQ(heading(l), cut(60)) << what;
+      l.name = std::string(79 - 11 - over, 'x') + ch + std::string(30, 'z');
+      const std::string data = lathe::datatext(l, none);
+      EXPECT_EQ(data.substr(0, data.find('\n')), "Threads of " + cut(68)) << what;
+    }
+  }
+  lathe::Lathe l;
+  l.name = std::string(59, 'x') + "\t";
+  EXPECT_EQ(heading(l), std::string(59, 'x') + " ");
+  l.name += "y";
+  EXPECT_EQ(heading(l), std::string(59, 'x') + " ");
+  l.name =
+      "a\x1f"
+      "b\x7f"
+      "c\x01 ~";
+  EXPECT_EQ(heading(l), "a b c  ~");
 }
 
 // A name that would break the data file's lines stays on its one line.
