@@ -26,7 +26,9 @@
 #include <vector>
 
 #include "lathe/lathe.h"
+#include "lathe/standards.h"
 #include "rational.h"
+#include "shelf.h"
 
 namespace lathe {
 
@@ -238,6 +240,108 @@ class Reader {
     return true;
   }
 
+  // A length in quotes, "3 mm", "0.5 in" or "0.5in", exactly in mm.
+  bool length(const toml::node &n, const std::string &key, Rational &mm) {
+    const char *rule = "must be a length in mm or in, in quotes, such as \"3 mm\" or \"0.5 in\"";
+    const auto *s = n.as_string();
+    if (s == nullptr) return fail(n, key, rule);
+    const std::string_view text = s->get();
+    const std::size_t end = text.find_first_not_of("0123456789.eE+-");
+    const std::size_t from = text.find_first_not_of(' ', end == std::string_view::npos ? 0 : end);
+    if (end == std::string_view::npos || from == std::string_view::npos) return fail(n, key, rule);
+    const std::string_view unit = text.substr(from);
+    Rational v{0, 1};
+    if (!decimal(text.substr(0, end), v)) return fail(n, key, rule);
+    if (unit == "mm") {
+      mm = v;
+    } else if (unit != "in" || !product(v, Rational{127, 5}, mm)) {
+      return fail(n, key, rule);
+    }
+    return true;
+  }
+
+  bool taps(const toml::node &n) {
+    const auto *a = n.as_array();
+    if (a == nullptr) {
+      return fail(n, "taps", "must be a list of threads in quotes, such as \"M5x0.8\"");
+    }
+    if (a->size() > maxshelf) return fail(n, "taps", "a shelf holds at most 400 threads");
+    for (const toml::node &t : *a) {
+      const auto *s = t.as_string();
+      const Standard *found = s == nullptr ? nullptr : findstandard(s->get());
+      if (found == nullptr) {
+        return fail(t, "taps",
+                    "each must be a standard thread in quotes, as shops write it: \"M5\", "
+                    "\"M5x0.5\", \"1/4-28 UNF\", \"#10-32\", \"3/8 BSW\", \"2BA\", "
+                    "\"1/4x40 ME\"");
+      }
+      lathe_.shelf.push_back(Shelved{s->get(), found});
+    }
+    return true;
+  }
+
+  bool series(const toml::node &n) {
+    const auto *a = n.as_array();
+    const char *rule =
+        "each must be a series in quotes: \"ISO metric coarse\", \"ISO metric fine\", "
+        "\"UNC\", \"UNF\", \"UNEF\", \"BSW\", \"BSF\", \"BA\", \"ME 32\" or \"ME 40\"";
+    if (a == nullptr) return fail(n, "series", rule);
+    for (const toml::node &t : *a) {
+      const auto *s = t.as_string();
+      Series found = Series::metriccoarse;
+      if (s == nullptr || !findseries(s->get(), found)) return fail(t, "series", rule);
+      lathe_.series.push_back(found);
+    }
+    return true;
+  }
+
+  bool diameters(const toml::node &n) {
+    const auto *a = n.as_array();
+    if (a == nullptr || a->size() != 2) {
+      return fail(n, "diameter",
+                  "must be the least and the largest diameter, such as [\"3 mm\", \"12 mm\"]");
+    }
+    if (!length(*a->get(0), "diameter", lathe_.diamin) ||
+        !length(*a->get(1), "diameter", lathe_.diamax)) {
+      return false;
+    }
+    if (less(lathe_.diamax, lathe_.diamin)) {
+      return fail(*a->get(1), "diameter", "the largest is below the least");
+    }
+    return true;
+  }
+
+  bool nest(const toml::node &n) {
+    const auto *s = n.as_string();
+    const std::string how = s == nullptr ? "" : s->get();
+    if (how == "through") {
+      lathe_.nest = Nest::through;
+    } else if (how == "sleeve") {
+      lathe_.nest = Nest::sleeve;
+    } else if (how == "none") {
+      lathe_.nest = Nest::none;
+    } else {
+      return fail(n, "nest", "must be \"through\", \"sleeve\" or \"none\"");
+    }
+    return true;
+  }
+
+  bool buy(const toml::node &n) {
+    const auto *a = n.as_array();
+    if (a == nullptr || a->size() != 2) {
+      return fail(n, "buy",
+                  "must be the fewest and the most teeth of a gear to buy, such as [10, 130]");
+    }
+    if (!whole(*a->get(0), "buy", minteeth, maxteeth, toothrule, lathe_.buymin) ||
+        !whole(*a->get(1), "buy", minteeth, maxteeth, toothrule, lathe_.buymax)) {
+      return false;
+    }
+    if (lathe_.buymax < lathe_.buymin) {
+      return fail(*a->get(1), "buy", "the most is below the fewest");
+    }
+    return true;
+  }
+
   bool range(const toml::node &n, const std::string &key, double &out) {
     Rational v{0, 1};
     if (!positive(n, key, v)) return false;
@@ -248,6 +352,8 @@ class Reader {
   bool top(const toml::table &t) {
     bool lead = false;
     bool set = false;
+    bool shelf = false;
+    long diameterline = 0;
     long maxline = 0;
     for (auto &&[key, value] : t) {
       const std::string name(key.str());
@@ -283,12 +389,36 @@ class Reader {
       } else if (name == "tpi_max") {
         if (!range(value, name, lathe_.tpimax)) return false;
         maxline = std::max(maxline, lineof(value.source()));
+      } else if (name == "taps") {
+        shelf = true;
+        if (!taps(value)) return false;
+      } else if (name == "series") {
+        shelf = true;
+        if (!series(value)) return false;
+      } else if (name == "diameter") {
+        diameterline = lineof(value.source());
+        if (!diameters(value)) return false;
+      } else if (name == "nest") {
+        if (!nest(value)) return false;
+      } else if (name == "nest_clearance") {
+        if (!length(value, name, lathe_.nestleast)) return false;
+      } else if (name == "buy") {
+        if (!buy(value)) return false;
       } else {
         return fail(lineof(key.source()), name, "unknown key");
       }
     }
-    if (!set) return fail(0, "gears", "missing: the tooth counts of the set");
-    if (!lead && !lathe_.hasbox) return fail(0, "leadscrew", "missing: the lead screw's pitch");
+    // A shelf alone is a shop without a lathe.
+    if (!set && (!shelf || lead || lathe_.hasbox)) {
+      return fail(0, "gears", "missing: the tooth counts of the set");
+    }
+    if (set && !lead && !lathe_.hasbox) {
+      return fail(0, "leadscrew", "missing: the lead screw's pitch");
+    }
+    if (diameterline > 0 && lathe_.series.empty()) {
+      return fail(diameterline, "diameter", "goes with series: the diameters of the series kept");
+    }
+    shelve(lathe_);
     if (lathe_.tpimax > 0.0 && lathe_.tpimax < lathe_.tpimin) {
       return fail(maxline, "tpi_max", "is below tpi_min");
     }

@@ -102,6 +102,12 @@ const Row rows[] = {
     {"deep_key", "",
      "leadscrew = \"16 tpi\"\ngears = [20]\na.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q = 1\n", false},
     {"bad_option", "--pitch fast", "leadscrew = \"16 tpi\"\ngears = [20]\n", false},
+    {"shelf_list", "", "tap-shelf", true},
+    {"shelf_pitch", "--pitch '0.1 mm' --count 3", "tap-shelf", true},
+    {"lathe_shelf_pitch", "--pitch 168 --count 2",
+     "name = \"Bench lathe and taps\"\nleadscrew = \"8 tpi\"\ngears = [20, 40, 60]\nstages = 1\n"
+     "series = [\"UNF\", \"UNEF\"]\ndiameter = [\"0.25 in\", \"0.375 in\"]\n",
+     false},
 };
 
 // `text` from its first line that starts with `line`; "" when none does.
