@@ -74,6 +74,14 @@ struct Shelved {
 // sleeve that carries the other outside, or no matter.
 enum class Nest { through, sleeve, none };
 
+// What is wrong with a lathe file: the line (0 when the fault has no line,
+// such as a key that is missing) and the key, with what is wrong.
+struct Problem {
+  long line;
+  std::string key;
+  std::string what;
+};
+
 // What a lathe file says.
 struct Lathe {
   std::string name;
@@ -85,8 +93,9 @@ struct Lathe {
   int mintotal = 0;    // the least sum of a compound train's teeth
   bool hasbox = false;
   Gearbox box;
-  double tpimin = 0.0;  // the range of threads kept, in tpi
-  double tpimax = 0.0;  // 0 for no upper bound
+  std::vector<Problem> notes;  // what looks mistaken in the file but is taken as it says
+  double tpimin = 0.0;         // the range of threads kept, in tpi
+  double tpimax = 0.0;         // 0 for no upper bound
   // The shelf: the taps given, then the threads of the series named within
   // the diameters, each once. A file with a shelf alone has no gears.
   std::vector<Shelved> shelf;
@@ -97,14 +106,6 @@ struct Lathe {
   Rational nestleast{0, 1};    // mm, 0 for any clearance above 0
   int buymin = 10;             // the tooth counts --buy may add
   int buymax = 130;
-};
-
-// What is wrong with a lathe file: the line (0 when the fault has no line,
-// such as a key that is missing) and the key, with what is wrong.
-struct Problem {
-  long line;
-  std::string key;
-  std::string what;
 };
 
 // Reads the lathe file `text` into `lathe` and returns true; returns
