@@ -1,6 +1,7 @@
 // diffgears: the threads a lathe's change gears cut, as a list, as the
 // console's data file, or searched for the best differential pairs.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +13,11 @@
 namespace {
 
 constexpr char usage[] =
-    "Usage: diffgears [--data | --pitch P [--count N] [--nuts C F] [--motion M]] LATHE.toml\n"
-    "  (no option)   list the lathe's threads with their simplest trains\n"
+    "Usage: diffgears [--data | --setups T | --pitch P [--count N] [--nuts C F] [--motion M]]\n"
+    "                 LATHE.toml\n"
+    "  (no option)   list the lathe's threads with their simplest setups\n"
     "  --data        write them as a VARNOSKE.DAT for diffthread\n"
+    "  --setups T    every setup of the thread nearest to T (12, 12 tpi, 1.5 mm), simplest first\n"
     "  --pitch P     rank the best pairs for the effective pitch P: 100, 100 tpi, 0.05 mm\n"
     "  --count N     how many pairs to rank (10)\n"
     "  --nuts C F    the fixed and the movable nut's thickness in inches (0.375 0.25)\n"
@@ -85,6 +88,8 @@ bool slurp(const char *path, std::string &text, std::string &why) {
 int main(int argc, char **argv) {
   bool data = false;
   bool pitch = false;
+  bool setups = false;
+  double near = 0.0;
   lathe::Ask ask{0.0, 10, 0.375, 0.25, 0.25};
   const char *path = nullptr;
   std::vector<std::string> paironly;
@@ -100,6 +105,12 @@ int main(int argc, char **argv) {
         return misuse("--pitch needs a pitch such as 100, 100 tpi or 0.05 mm");
       }
       pitch = true;
+      ++k;
+    } else if (arg == "--setups") {
+      if (!value(1) || !lathe::readpitch(argv[k + 1], near)) {
+        return misuse("--setups needs a thread such as 12, 12 tpi or 1.5 mm");
+      }
+      setups = true;
       ++k;
     } else if (arg == "--count") {
       if (!value(1) || !readcount(argv[k + 1], ask.count)) {
@@ -128,7 +139,10 @@ int main(int argc, char **argv) {
     }
   }
   if (path == nullptr) return misuse("no lathe file");
-  if (data && pitch) return misuse("--data and --pitch do not go together");
+  if (int{data} + int{pitch} + int{setups} > 1) {
+    return misuse(std::string(data ? "--data" : "--setups") + " and " +
+                  (pitch ? "--pitch" : "--setups") + " do not go together");
+  }
   if (!pitch && !paironly.empty()) return misuse(paironly.front() + " goes with --pitch");
 
   std::string text;
@@ -143,9 +157,21 @@ int main(int argc, char **argv) {
     (void)std::fputs(lathe::problemline(path, problem).c_str(), stderr);
     return 2;
   }
-  const std::vector<lathe::Thread> list = lathe::threads(lathe);
+  std::vector<lathe::Thread> list;
+  std::uint64_t most = 0;
+  if (!lathe::threads(lathe, list, most)) {
+    (void)std::fputs(("diffgears: " + lathe::toolongline(most)).c_str(), stderr);
+    return 1;
+  }
   std::string out;
-  if (data) {
+  if (setups) {
+    const lathe::Thread *t = lathe::nearest(list, near);
+    if (t == nullptr) {
+      (void)std::fputs("diffgears: the lathe cuts no thread within its range\n", stderr);
+      return 1;
+    }
+    out = lathe::setupstext(lathe, *t);
+  } else if (data) {
     out = lathe::datatext(lathe, list);
     if (out.empty()) {
       (void)std::fputs(("diffgears: " + lathe::toomanyline(list.size())).c_str(), stderr);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,41 +18,34 @@ namespace lathe {
 namespace {
 
 using u64 = std::uint64_t;
+__extension__ typedef unsigned __int128 u128;
 
 // The 128-bit product of a and b, as its high and low halves.
 std::pair<u64, u64> mul128(u64 a, u64 b) {
-  const u64 lo32 = 0xffffffffu;
-  const u64 al = a & lo32, ah = a >> 32, bl = b & lo32, bh = b >> 32;
-  const u64 ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
-  const u64 mid = (ll >> 32) + (lh & lo32) + (hl & lo32);
-  return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & lo32)};
+  const u128 p = u128{a} * b;
+  return {static_cast<u64>(p >> 64), static_cast<u64>(p)};
 }
 
-}  // namespace
-
-bool less(const Rational &a, const Rational &b) {
-  return mul128(a.num, b.den) < mul128(b.num, a.den);
-}
-
-// Long division, bit by bit, to 55 significant bits and a sticky bit, then
-// rounding to 53 by hand: no step depends on the machine's floating point
-// but the final exact scaling.
-double todouble(const Rational &r) {
-  if (r.num == 0 || r.den == 0) return 0.0;
+// num / den rounded once to the nearest double, ties to even: long
+// division, bit by bit, to 55 significant bits and a sticky bit, then
+// rounding to 53 by hand, so that no step depends on the machine's
+// floating point but the final exact scaling. Both terms below 2^127.
+double rounded(u128 num, u128 den) {
+  if (num == 0 || den == 0) return 0.0;
   // Both terms exact as doubles: one IEEE division rounds the quotient once.
-  const u64 exact = u64{1} << 53;
-  if (r.num <= exact && r.den <= exact) {
-    return static_cast<double>(r.num) / static_cast<double>(r.den);
+  const u128 exact = u128{1} << 53;
+  if (num <= exact && den <= exact) {
+    return static_cast<double>(static_cast<u64>(num)) / static_cast<double>(static_cast<u64>(den));
   }
-  u64 q = r.num / r.den;
-  u64 rem = r.num % r.den;
+  u128 q = num / den;
+  u128 rem = num % den;
   int e = 0;
   bool sticky = false;
-  const u64 top = u64{1} << 54;
+  const u128 top = u128{1} << 54;
   while (q < top) {
-    rem <<= 1;  // rem < den < 2^62
-    q = q << 1 | (rem >= r.den ? 1 : 0);
-    if (rem >= r.den) rem -= r.den;
+    rem <<= 1;  // rem < den < 2^127
+    q = q << 1 | (rem >= den ? 1 : 0);
+    if (rem >= den) rem -= den;
     --e;
   }
   while (q >= top << 1) {
@@ -60,18 +54,62 @@ double todouble(const Rational &r) {
     ++e;
   }
   sticky = sticky || rem != 0;
-  const u64 low = q & 3;
+  const unsigned low = static_cast<unsigned>(q & 3);
   q >>= 2;
   e += 2;
   if (low > 2 || (low == 2 && (sticky || (q & 1) != 0))) ++q;
-  return std::ldexp(static_cast<double>(q), e);
+  return std::ldexp(static_cast<double>(static_cast<u64>(q)), e);
+}
+
+// The millimetres of a thread of `tpi` threads per inch: 127 den / 5 num,
+// whose terms pass 64 bits for the largest threads' terms.
+double mmof(const Rational &tpi) {
+  return rounded(u128{127} * tpi.den, u128{5} * tpi.num);
+}
+
+}  // namespace
+
+bool less(const Rational &a, const Rational &b) {
+  return mul128(a.num, b.den) < mul128(b.num, a.den);
+}
+
+double todouble(const Rational &r) {
+  return rounded(r.num, r.den);
+}
+
+std::string decimaltext(const Rational &r) {
+  if (r.den == 0) return "0";
+  std::string text = std::to_string(r.num / r.den);
+  u64 rem = r.num % r.den;
+  if (rem == 0) return text;
+  // The fraction's digits, exact where they end within 17 places; the
+  // remainder times ten fits 128 bits, and each digit is below ten.
+  std::string digits;
+  for (int place = 0; place < 17 && rem != 0; ++place) {
+    const u128 ten = u128{rem} * 10;
+    digits += static_cast<char>('0' + static_cast<int>(ten / r.den));
+    rem = static_cast<u64>(ten % r.den);
+  }
+  if (rem != 0 && u128{rem} * 2 >= r.den) {
+    // Rounded half up, the carry going into the whole part if it must.
+    std::size_t k = digits.size();
+    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+    if (k > 0) {
+      ++digits[k - 1];
+    } else {
+      text = std::to_string(r.num / r.den + 1);
+    }
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  return digits.empty() ? text : text + "." + digits;
 }
 
 bool product(const Rational &a, const Rational &b, Rational &out) {
   const u64 g1 = std::gcd(a.num, b.den);
   const u64 g2 = std::gcd(b.num, a.den);
+  if (g1 == 0 || g2 == 0) return false;
   const u64 n1 = a.num / g1, n2 = b.num / g2, d1 = a.den / g2, d2 = b.den / g1;
-  if (n1 > maxterm / n2 || d1 > maxterm / d2) return false;
+  if (mul128(n1, n2).first != 0 || mul128(d1, d2).first != 0) return false;
   out = Rational{n1 * n2, d1 * d2};
   return true;
 }
@@ -95,7 +133,8 @@ namespace {
 
 // A distinct ratio of the trains, (A C) / (B D) or A / D, with the
 // simplest train that gives it, where it stands in the order of
-// enumeration, and how many trains give it.
+// enumeration, and how many trains give it. `fitted`: the ratio of the
+// train a gearbox's chart was made with, whose setups are the lever's.
 struct Ratio {
   std::uint32_t num;
   std::uint32_t den;
@@ -103,6 +142,7 @@ struct Ratio {
   std::uint32_t order;
   std::uint32_t sum;
   u64 count;
+  bool fitted;
 };
 
 // Whether train a, met as the `ao`-th, is simpler than b, met as the
@@ -142,7 +182,7 @@ class Ratios {
       at = (at + 1) & mask_;
     }
     slots_[at] = static_cast<std::uint32_t>(list_.size());
-    list_.push_back(Ratio{num, den, t, order, sum, 1});
+    list_.push_back(Ratio{num, den, t, order, sum, 1, false});
     if (2 * list_.size() > slots_.size()) grow();
   }
 
@@ -218,12 +258,43 @@ bool fits(const Lathe &lathe, unsigned a, unsigned b, unsigned c, unsigned d) {
   return a + b + c + d >= static_cast<unsigned>(lathe.mintotal);
 }
 
-// Every train of the lathe, by ratio. Trains are told apart by their tooth
-// counts: two gears of the same count make no further train.
-std::vector<Ratio> ratios(const Lathe &lathe) {
+Train train2(unsigned a, unsigned d) {
+  return Train{2, {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(d), 0, 0}, -1};
+}
+
+Train train4(unsigned a, unsigned b, unsigned c, unsigned d) {
+  return Train{4,
+               {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b),
+                static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(d)},
+               -1};
+}
+
+// Whether the set's loose gears (and the fixed driver) make the train `t`
+// as it stands: each of its tooth counts held often enough.
+bool loose(const Lathe &lathe, const Kinds &k, const Train &t) {
+  std::vector<int> need(k.teeth.size(), 0);
+  for (int g = 0; g < t.gears; ++g) {
+    if (g == 0 && lathe.driver > 0) {
+      if (t.teeth[0] != lathe.driver) return false;
+      continue;
+    }
+    const auto at = std::find(k.teeth.begin(), k.teeth.end(), t.teeth[g]);
+    if (at == k.teeth.end()) return false;
+    const auto i = static_cast<std::size_t>(at - k.teeth.begin());
+    if (++need[i] > k.held[i]) return false;
+  }
+  return true;
+}
+
+// Every train of the lathe, each once, in the order of the set: `f(train,
+// num, den, sum, order)` with the train's ratio num / den (not in lowest
+// terms) and its sum of teeth. Trains are told apart by their tooth
+// counts: two gears of the same count make no further train, and a pinned
+// pair whose counts the loose gears make too makes none either.
+template <class F>
+void eachtrain(const Lathe &lathe, F f) {
   const Kinds k = kinds(lathe.gears);
   const std::size_t n = k.teeth.size();
-  Ratios table;
   std::uint32_t order = 0;
   std::vector<int> used(n, 0);
   // With a driver, A is that fixed gear and takes nothing from the set.
@@ -243,40 +314,134 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
     for (std::size_t id = 0; id < n; ++id) {
       if (!take(id)) continue;
       const unsigned d = teeth(id);
-      const Train t{2, {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(d), 0, 0}, -1};
-      table.add(a, d, t, a + d, order++);
+      f(train2(a, d), a, d, a + d, order++);
       put(id);
     }
     if (!fixed) put(ia);
   }
-  if (lathe.stages == 2) {
-    for (std::size_t ia = 0; ia < firsts; ++ia) {
-      if (!fixed) (void)take(ia);
-      const unsigned a = fixed ? static_cast<unsigned>(lathe.driver) : teeth(ia);
-      for (std::size_t ib = 0; ib < n; ++ib) {
-        if (!take(ib)) continue;
-        const unsigned b = teeth(ib);
-        for (std::size_t ic = 0; ic < n; ++ic) {
-          if (!take(ic)) continue;
-          const unsigned c = teeth(ic);
-          for (std::size_t id = 0; id < n; ++id) {
-            const unsigned d = teeth(id);
-            if (used[id] < k.held[id] && fits(lathe, a, b, c, d)) {
-              const Train t{4,
-                            {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b),
-                             static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(d)},
-                            -1};
-              table.add(a * c, b * d, t, a + b + c + d, order++);
-            }
+  if (lathe.stages != 2) return;
+  for (std::size_t ia = 0; ia < firsts; ++ia) {
+    if (!fixed) (void)take(ia);
+    const unsigned a = fixed ? static_cast<unsigned>(lathe.driver) : teeth(ia);
+    for (std::size_t ib = 0; ib < n; ++ib) {
+      if (!take(ib)) continue;
+      const unsigned b = teeth(ib);
+      for (std::size_t ic = 0; ic < n; ++ic) {
+        if (!take(ic)) continue;
+        const unsigned c = teeth(ic);
+        for (std::size_t id = 0; id < n; ++id) {
+          const unsigned d = teeth(id);
+          if (used[id] < k.held[id] && fits(lathe, a, b, c, d)) {
+            f(train4(a, b, c, d), a * c, b * d, a + b + c + d, order++);
           }
-          put(ic);
         }
-        put(ib);
+        put(ic);
       }
-      if (!fixed) put(ia);
+      put(ib);
+    }
+    if (!fixed) put(ia);
+  }
+  // The pinned pairs, each at B and C either way round, A and D loose.
+  std::vector<std::array<std::uint16_t, 2>> studs;
+  for (const auto &pair : lathe.compound) {
+    for (int way = 0; way < 2; ++way) {
+      const std::array<std::uint16_t, 2> s = way == 0 ? pair : std::array<std::uint16_t, 2>{
+                                                                   pair[1], pair[0]};
+      if (std::find(studs.begin(), studs.end(), s) == studs.end()) studs.push_back(s);
     }
   }
-  return table.list();
+  if (studs.empty()) return;
+  for (std::size_t ia = 0; ia < firsts; ++ia) {
+    if (!fixed) (void)take(ia);
+    const unsigned a = fixed ? static_cast<unsigned>(lathe.driver) : teeth(ia);
+    for (const auto &s : studs) {
+      const unsigned b = s[0], c = s[1];
+      for (std::size_t id = 0; id < n; ++id) {
+        const unsigned d = teeth(id);
+        if (used[id] >= k.held[id] || !fits(lathe, a, b, c, d)) continue;
+        const Train t = train4(a, b, c, d);
+        if (loose(lathe, k, t)) continue;
+        f(t, a * c, b * d, a + b + c + d, order++);
+      }
+    }
+    if (!fixed) put(ia);
+  }
+}
+
+// The ratio of the train `t`, A C / B D or A / D, in lowest terms.
+Rational ratioof(const Train &t) {
+  return t.gears == 2 ? reduced(t.teeth[0], t.teeth[1])
+                      : reduced(u64{t.teeth[0]} * t.teeth[2], u64{t.teeth[1]} * t.teeth[3]);
+}
+
+// The thread of ratio 1 at each chart position: the chart's with the
+// ratio of its own train taken out; without a gearbox, the lead screw's
+// with the reduction's taken out. A gearbox's chart was made on the lathe,
+// the reduction in place. Under the file's limits (typed terms to 2^20, a
+// millimetre pitch's 127 / 5 beside them, trains' terms below 160000)
+// these terms stay below 2^45, and a thread's below 2^62.
+std::vector<Rational> bases(const Lathe &lathe) {
+  std::vector<Rational> base;
+  if (lathe.hasbox) {
+    const Rational r = ratioof(lathe.box.input);
+    for (const Rational &t : lathe.box.tpi) {
+      Rational b{0, 1};
+      (void)product(t, r, b);
+      base.push_back(b);
+    }
+  } else {
+    Rational b = lathe.leadscrew;
+    if (lathe.reduction.gears > 0) {
+      const Rational r = ratioof(lathe.reduction);
+      (void)product(lathe.leadscrew, Rational{r.den, r.num}, b);
+    }
+    base.push_back(b);
+  }
+  return base;
+}
+
+// Every train of the lathe, by ratio, descending: ascending thread at
+// every position. With a gearbox, the chart's own train's ratio is marked
+// fitted, and is there even when the set cannot make it: its gears are on
+// the lathe.
+std::vector<Ratio> ratios(const Lathe &lathe) {
+  Ratios table;
+  const Train &in = lathe.box.input;
+  // Whether the set makes the chart's own train, tooth for tooth: then
+  // that train is the fitted setup, not another beside it.
+  bool own = false;
+  eachtrain(lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum,
+                       std::uint32_t order) {
+    table.add(num, den, t, sum, order);
+    own = own || (lathe.hasbox && t.gears == in.gears &&
+                  std::equal(t.teeth, t.teeth + t.gears, in.teeth));
+  });
+  std::vector<Ratio> rs = table.list();
+  if (lathe.hasbox) {
+    const Rational r = ratioof(in);
+    const auto at = std::find_if(rs.begin(), rs.end(),
+                                 [&](const Ratio &x) { return x.num == r.num && x.den == r.den; });
+    if (at != rs.end()) {
+      at->fitted = true;
+      if (!own) ++at->count;
+    } else {
+      unsigned sum = 0;
+      for (int g = 0; g < in.gears; ++g) sum += in.teeth[g];
+      rs.push_back(Ratio{static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), in,
+                         0xffffffffu, sum, 1, true});
+    }
+  }
+  std::sort(rs.begin(), rs.end(),
+            [](const Ratio &a, const Ratio &b) { return u64{a.num} * b.den > u64{b.num} * a.den; });
+  return rs;
+}
+
+// The thread of the ratio `r` at the position of `base`, exactly, and its
+// double.
+bool threadof(const Rational &base, const Ratio &r, Rational &tpi, double &value) {
+  if (!product(base, Rational{r.den, r.num}, tpi)) return false;
+  value = todouble(tpi);
+  return true;
 }
 
 // One chart position's threads in the making, ascending: the position's
@@ -356,16 +521,15 @@ class Heap {
 
 // Moves `run` to its next thread within the range; false when it has none.
 // Small terms are multiplied as they are, their double one division;
-// others go through lowest terms, and a thread past them is none.
+// others go through lowest terms.
 bool advance(Run &run, const std::vector<Ratio> &rs, const Lathe &lathe) {
   for (; run.next < rs.size(); ++run.next) {
     const Ratio &r = rs[run.next];
     if (run.small) {
       run.tpi = Rational{run.base.num * r.den, run.base.den * r.num};
       run.value = static_cast<double>(run.tpi.num) / static_cast<double>(run.tpi.den);
-    } else {
-      if (!product(run.base, Rational{r.den, r.num}, run.tpi)) continue;
-      run.value = todouble(run.tpi);
+    } else if (!threadof(run.base, r, run.tpi, run.value)) {
+      continue;  // beyond 64 bits: not under the file's limits
     }
     if (run.value < lathe.tpimin) continue;
     if (lathe.tpimax > 0.0 && run.value > lathe.tpimax) return false;
@@ -374,38 +538,54 @@ bool advance(Run &run, const std::vector<Ratio> &rs, const Lathe &lathe) {
   return false;
 }
 
+// The number of threads of the position of `base` within the range: those
+// of the ratios from the first whose thread reaches tpimin to the last
+// within tpimax, found by halving, since they ascend.
+u64 inrange(const Rational &base, const std::vector<Ratio> &rs, const Lathe &lathe) {
+  const auto value = [&](std::size_t k) {
+    Rational tpi{0, 1};
+    double v = 0.0;
+    return threadof(base, rs[k], tpi, v) ? v : 0.0;
+  };
+  const auto first = [&](auto past) {
+    std::size_t lo = 0, hi = rs.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (past(value(mid))) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  };
+  const std::size_t from = first([&](double v) { return v >= lathe.tpimin; });
+  const std::size_t to = lathe.tpimax > 0.0 ? first([&](double v) { return v > lathe.tpimax; })
+                                            : rs.size();
+  return to > from ? to - from : 0;
+}
+
 }  // namespace
 
 std::uint64_t work(const Lathe &lathe) {
   const u64 n = lathe.gears.size();
   const u64 firsts = lathe.driver > 0 ? 1 : n;
-  const u64 trains = firsts * n + (lathe.stages == 2 ? firsts * n * n * n : 0);
+  const u64 pinned = 2 * lathe.compound.size();
+  const u64 trains =
+      firsts * n + (lathe.stages == 2 ? firsts * n * n * n + firsts * pinned * n : 0);
   return trains * (lathe.hasbox ? lathe.box.tpi.size() : 1);
 }
 
-std::vector<Thread> threads(const Lathe &lathe) {
-  std::vector<Ratio> rs = ratios(lathe);
-  // Descending ratio: ascending thread at every position.
-  std::sort(rs.begin(), rs.end(),
-            [](const Ratio &a, const Ratio &b) { return u64{a.num} * b.den > u64{b.num} * a.den; });
+bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most) {
+  list.clear();
+  const std::vector<Ratio> rs = ratios(lathe);
+  const std::vector<Rational> base = bases(lathe);
 
-  // The thread of ratio 1 at each position: the lead screw's, or the
-  // chart's with the ratio of its own train taken out.
-  std::vector<Rational> base;
-  if (lathe.hasbox) {
-    const Train &in = lathe.box.input;
-    const Rational r =
-        in.gears == 2 ? reduced(in.teeth[0], in.teeth[1])
-                      : reduced(u64{in.teeth[0]} * in.teeth[2], u64{in.teeth[1]} * in.teeth[3]);
-    for (const Rational &t : lathe.box.tpi) {
-      // Left 0 / 1, cutting nothing, where the terms would overflow.
-      Rational b{0, 1};
-      (void)product(t, r, b);
-      base.push_back(b);
-    }
-  } else {
-    base.push_back(lathe.leadscrew);
+  most = 0;
+  for (const Rational &b : base) {
+    if (b.num != 0) most += inrange(b, rs, lathe);
   }
+  if (most > maxlist) return false;
 
   // The positions' runs merged through a heap of their next threads, the
   // least on top; equal threads meet there one after the other.
@@ -423,7 +603,6 @@ std::vector<Thread> threads(const Lathe &lathe) {
   }
   Heap heap(runs);
 
-  std::vector<Thread> list;
   while (!heap.empty()) {
     const Run &top = heap.top();
     const Rational tpi = top.tpi;
@@ -435,9 +614,15 @@ std::vector<Thread> threads(const Lathe &lathe) {
       Run &run = heap.top();
       const Ratio &r = rs[run.next];
       count += r.count;
-      if (best == nullptr ||
-          simpler(r.train.gears, r.sum, r.order, best->train.gears, best->sum, best->order) ||
-          (r.order == best->order && run.chart < chart)) {
+      // The lever alone first, at its lowest position; then the simplest
+      // train, at the lowest position that gives it.
+      const bool better =
+          best == nullptr ||
+          (r.fitted ? !best->fitted || run.chart < chart
+                    : !best->fitted && (simpler(r.train.gears, r.sum, r.order, best->train.gears,
+                                                best->sum, best->order) ||
+                                        (r.order == best->order && run.chart < chart)));
+      if (better) {
         best = &r;
         chart = run.chart;
       }
@@ -448,13 +633,81 @@ std::vector<Thread> threads(const Lathe &lathe) {
         heap.pop();
       }
     }
-    Train t = best->train;
+    Train t = best->fitted ? lathe.box.input : best->train;
     t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
     const Rational lowest = reduced(tpi.num, tpi.den);
-    list.push_back(
-        Thread{lowest, value, todouble(Rational{127 * lowest.den, 5 * lowest.num}), t, count});
+    list.push_back(Thread{lowest, value, mmof(lowest), t, count, best->fitted});
   }
+  return true;
+}
+
+std::vector<Thread> threads(const Lathe &lathe) {
+  std::vector<Thread> list;
+  u64 most = 0;
+  (void)threads(lathe, list, most);
   return list;
+}
+
+std::vector<Setup> setups(const Lathe &lathe, const Rational &tpi) {
+  struct Found {
+    Setup setup;
+    std::uint32_t sum;
+    std::uint32_t order;
+  };
+  std::vector<Found> found;
+  const std::vector<Rational> base = bases(lathe);
+  // The thread of train t at position p is base / ratio: it is tpi when
+  // base.num * den * tpi.den = base.den * num * tpi.num, each side's first
+  // product below 2^62 under the file's limits and the whole below 2^126.
+  const auto cuts = [&](const Rational &b, u64 num, u64 den) {
+    const auto n = mul128(b.num, den), d = mul128(b.den, num);
+    if (n.first != 0 || d.first != 0) return false;
+    return u128{n.second} * tpi.den == u128{d.second} * tpi.num;
+  };
+  const Train *in = lathe.hasbox ? &lathe.box.input : nullptr;
+  const auto isinput = [&](const Train &t) {
+    return in != nullptr && t.gears == in->gears &&
+           std::equal(t.teeth, t.teeth + t.gears, in->teeth);
+  };
+  for (std::size_t p = 0; p < base.size(); ++p) {
+    if (in != nullptr && lathe.box.tpi[p].num == tpi.num && lathe.box.tpi[p].den == tpi.den) {
+      Train t = *in;
+      t.chart = static_cast<int>(p);
+      found.push_back(Found{Setup{t, true}, 0, 0});
+    }
+  }
+  eachtrain(lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum,
+                       std::uint32_t order) {
+    for (std::size_t p = 0; p < base.size(); ++p) {
+      if (base[p].num == 0 || !cuts(base[p], num, den)) continue;
+      // The chart's own train at a position: the fitted setup, had already.
+      if (isinput(t) && lathe.box.tpi[p].num == tpi.num && lathe.box.tpi[p].den == tpi.den) {
+        continue;
+      }
+      Train at = t;
+      at.chart = lathe.hasbox ? static_cast<int>(p) : -1;
+      found.push_back(Found{Setup{at, false}, sum, order});
+    }
+  });
+  std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+    if (a.setup.fitted != b.setup.fitted) return a.setup.fitted;
+    return std::make_tuple(a.setup.train.gears, a.sum, a.order, a.setup.train.chart) <
+           std::make_tuple(b.setup.train.gears, b.sum, b.order, b.setup.train.chart);
+  });
+  std::vector<Setup> out;
+  out.reserve(found.size());
+  for (const Found &f : found) out.push_back(f.setup);
+  return out;
+}
+
+const Thread *nearest(const std::vector<Thread> &list, double tpi) {
+  if (list.empty()) return nullptr;
+  const auto at = std::lower_bound(list.begin(), list.end(), tpi,
+                                   [](const Thread &t, double v) { return t.value < v; });
+  if (at == list.begin()) return &list.front();
+  if (at == list.end()) return &list.back();
+  const Thread &below = *(at - 1);
+  return tpi - below.value <= at->value - tpi ? &below : &*at;
 }
 
 }  // namespace lathe
