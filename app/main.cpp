@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "app/output.h"
-#include "app/run.h"
-#include "app/scrinit.h"
 #include "pc/screen.h"
+#include "shell/output.h"
+#include "shell/run.h"
+#include "shell/scrinit.h"
 
 namespace {
 
@@ -33,11 +33,11 @@ constexpr char usage[] =
 int arguments(int argc, char **argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     (void)std::fputs(usage, stdout);
-    return app::finish(0);
+    return shell::finish(0);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     (void)std::fputs("diffthread " DIFFTHREAD_VERSION "\n", stdout);
-    return app::finish(0);
+    return shell::finish(0);
   }
   if (argc > 2) {
     (void)std::fputs("diffthread: too many arguments (diffthread --help tells the usage)\n",
@@ -56,13 +56,13 @@ int main(int argc, char **argv) {
   pc::Screen &screen = pc::screen();
   int status = 1;
   try {
-    app::scrinit(screen);
+    shell::scrinit(screen);
     // The screen is set up before anything else is written: where that
     // fails, the terminal is gone.
-    status = app::finish(app::outok() ? app::run() : 1);
+    status = shell::finish(shell::outok() ? shell::run() : 1);
   } catch (const std::bad_alloc &) {
     (void)std::fputs("diffthread: out of memory\n", stderr);
   }
-  app::scrdone(screen);
+  shell::scrdone(screen);
   return status;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lathe/lathe.h"
+#include "pc/file.h"
 
 namespace {
 
@@ -22,15 +23,22 @@ constexpr char usage[] =
     "  --count N     how many pairs to rank (10)\n"
     "  --nuts C F    the fixed and the movable nut's thickness in inches (0.375 0.25)\n"
     "  --motion M    the desired motion of the movable nut in inches (0.25)\n"
+    "                each as diffthread takes its answer: 3/8, 0,5, 10 mm, 1 cm, 0.05 in\n"
     "  --help, --version\n";
 
 // The largest lathe file read: far beyond any set's description.
 constexpr long maxfile = 1 << 20;
 
-// Writes `text` to standard output and flushes it; false when that fails.
+// Writes `text` to standard output and flushes it; when that fails, says
+// why on standard error, as diffthread does, and returns false.
 bool write(const std::string &text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-         std::fflush(stdout) == 0;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) {
+    return true;
+  }
+  const int err = errno != 0 ? errno : EIO;
+  (void)std::fprintf(stderr, "diffgears: cannot write the output: %s\n", std::strerror(err));
+  return false;
 }
 
 // A usage error: its message and the hint, status 2.
@@ -51,20 +59,29 @@ bool readcount(const char *text, std::size_t &count) {
   return true;
 }
 
-// A length in inches, finite and not negative.
-bool readinches(const char *text, double &v) {
-  char *end = nullptr;
-  const double x = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(x >= 0.0) || x > 1e6) return false;
+// A nut's thickness or the motion as the console takes its answer, in
+// inches, not negative and at most a million; the console's note of a form
+// other than a plain number goes on `notes`.
+bool readinches(const char *text, double &v, std::vector<std::string> &notes) {
+  double x = 0.0;
+  std::string note;
+  if (!lathe::readlength(text, x, &note) || x > 1e6) return false;
   v = x;
+  if (!note.empty()) notes.push_back(note);
   return true;
 }
 
-// The file's bytes into `text`; false with the reason in `why`.
+// The file's bytes into `text`; false with the reason in `why`. It is
+// opened as diffthread opens its data file: a FIFO, a device or a socket
+// is refused before anything waits on it, and each read waits a bounded
+// time for its bytes.
 bool slurp(const char *path, std::string &text, std::string &why) {
-  std::FILE *f = std::fopen(path, "rb");
+  errno = 0;
+  pc::Opened how = pc::Opened::failed;
+  std::FILE *f = pc::openreg(path, how);
   if (f == nullptr) {
-    why = std::strerror(errno);
+    why =
+        how == pc::Opened::special ? "not a regular file" : std::strerror(errno != 0 ? errno : EIO);
     return false;
   }
   char buf[4096];
@@ -77,10 +94,10 @@ bool slurp(const char *path, std::string &text, std::string &why) {
       return false;
     }
   }
-  const bool failed = std::ferror(f) != 0;
+  const int err = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
   (void)std::fclose(f);
-  if (failed) why = "read error";
-  return !failed;
+  if (err != 0) why = std::string("cannot be read: ") + std::strerror(err);
+  return err == 0;
 }
 
 }  // namespace
@@ -93,6 +110,7 @@ int main(int argc, char **argv) {
   lathe::Ask ask{0.0, 10, 0.375, 0.25, 0.25};
   const char *path = nullptr;
   std::vector<std::string> paironly;
+  std::vector<std::string> notes;  // what each form other than a number was read as
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
     const auto value = [&](int more) { return k + more < argc; };
@@ -101,9 +119,11 @@ int main(int argc, char **argv) {
     if (arg == "--data") {
       data = true;
     } else if (arg == "--pitch") {
-      if (!value(1) || !lathe::readpitch(argv[k + 1], ask.epitch)) {
+      std::string note;
+      if (!value(1) || !lathe::readpitch(argv[k + 1], ask.epitch, &note)) {
         return misuse("--pitch needs a pitch such as 100, 100 tpi or 0.05 mm");
       }
+      if (!note.empty()) notes.push_back(note);
       pitch = true;
       ++k;
     } else if (arg == "--setups") {
@@ -119,14 +139,15 @@ int main(int argc, char **argv) {
       paironly.push_back(arg);
       ++k;
     } else if (arg == "--nuts") {
-      if (!value(2) || !readinches(argv[k + 1], ask.cnut) || !readinches(argv[k + 2], ask.fnut)) {
-        return misuse("--nuts needs two thicknesses in inches");
+      if (!value(2) || !readinches(argv[k + 1], ask.cnut, notes) ||
+          !readinches(argv[k + 2], ask.fnut, notes)) {
+        return misuse("--nuts needs two thicknesses such as 0.375, 3/8 or 10 mm");
       }
       paironly.push_back(arg);
       k += 2;
     } else if (arg == "--motion") {
-      if (!value(1) || !readinches(argv[k + 1], ask.motion)) {
-        return misuse("--motion needs a length in inches");
+      if (!value(1) || !readinches(argv[k + 1], ask.motion, notes)) {
+        return misuse("--motion needs a length such as 0.25, 1/4 or 6 mm");
       }
       paironly.push_back(arg);
       ++k;
@@ -144,6 +165,8 @@ int main(int argc, char **argv) {
                   (pitch ? "--pitch" : "--setups") + " do not go together");
   }
   if (!pitch && !paironly.empty()) return misuse(paironly.front() + " goes with --pitch");
+  // The console's lines after its answers, as diffthread writes them.
+  for (const std::string &note : notes) (void)std::fprintf(stderr, "diffgears: %s\n", note.c_str());
 
   std::string text;
   std::string why;

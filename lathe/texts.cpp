@@ -78,6 +78,19 @@ std::string remarktext(const Lathe &lathe, const Train &t) {
   return text;
 }
 
+// `text` read as the console reads an answer of measure `m`, the whole of
+// it a number in one of the answer's forms, with the answer's note.
+bool readanswer(std::string_view text, app::Measure m, double &v, std::string &note) {
+  const std::string s(text);
+  const app::Answer a = app::answer(s.c_str(), m, 0.0);
+  if (a.how != app::Reading::plain && a.how != app::Reading::read) return false;
+  // An argument is the number alone: no remark after it.
+  if (s.find_first_not_of(" \t", a.used) != std::string::npos) return false;
+  v = a.value;
+  note = a.note;
+  return true;
+}
+
 }  // namespace
 
 std::string traintext(const Lathe &lathe, const Train &t) {
@@ -174,7 +187,7 @@ std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const 
   for (const Thread &t : list) tab.push_back(t.value);
   app::Effort effort;
   const std::vector<app::Match> ranked =
-      app::bestpairs(tab.data(), tab.size(), ask.epitch, ask.count, &effort);
+      app::bestpairs_unbounded(tab.data(), tab.size(), ask.epitch, ask.count, &effort);
 
   std::string text = heading(lathe, list.size()) + "\n";
   text += format("\nBest pairs for %.3lf tpi:\n", ask.epitch);
@@ -200,27 +213,23 @@ std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const 
   return text + app::travellines(app::travel(pair, e, ask.cnut, ask.fnut, ask.motion));
 }
 
-bool readpitch(std::string_view text, double &epitch) {
-  const std::string s(text);
-  std::size_t k = s.find_first_not_of(' ');
-  if (k == std::string::npos || (s[k] != '.' && (s[k] < '0' || s[k] > '9'))) return false;
-  char *end = nullptr;
-  const double v = std::strtod(s.c_str() + k, &end);
-  std::string unit(end);
-  unit.erase(0, unit.find_first_not_of(' '));
-  unit.erase(unit.find_last_not_of(' ') + 1);
-  double value = v;
-  if (unit == "mm") {
-    value = app::mmconv(v);
-  } else if (!unit.empty() && unit != "tpi") {
-    // The forms the console's answer takes besides: 1/2, 12 1/2, 0,5 mm,
-    // 0.01 in per turn.
-    const app::Answer a = app::answer(s.c_str(), app::Measure::turn, 0.0);
-    if (a.how != app::Reading::read) return false;
-    value = a.value;
-  }
+bool readpitch(std::string_view text, double &epitch, std::string *note) {
+  double value = 0.0;
+  std::string said;
+  if (!readanswer(text, app::Measure::turn, value, said)) return false;
   if (!std::isfinite(value) || !(value > 0.0)) return false;
   epitch = value;
+  if (note != nullptr) *note = said;
+  return true;
+}
+
+bool readlength(std::string_view text, double &inches, std::string *note) {
+  double value = 0.0;
+  std::string said;
+  if (!readanswer(text, app::Measure::length, value, said)) return false;
+  if (!std::isfinite(value) || !(value >= 0.0)) return false;
+  inches = value;
+  if (note != nullptr) *note = said;
   return true;
 }
 

@@ -11,8 +11,11 @@
 namespace pc {
 namespace {
 
+// A directory fails as its open for reading would, with EISDIR.
 Opened refused(const struct stat &st) {
-  return S_ISDIR(st.st_mode) ? Opened::failed : Opened::special;
+  if (!S_ISDIR(st.st_mode)) return Opened::special;
+  errno = EISDIR;
+  return Opened::failed;
 }
 
 // The descriptor of a waitstream and its wait.

@@ -1,8 +1,7 @@
 // The core in memory against the console: the pieces of a text against
 // rdpiece, the loader on a text against the same on a file, the whole
-// dialogue against app::run, and the ranked list against a sort of every
+// dialogue against shell::run, and the ranked list against a sort of every
 // pair, on fixed and random inputs.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,13 +24,13 @@
 #include "app/load.h"
 #include "app/pieces.h"
 #include "app/report.h"
-#include "app/run.h"
 #include "app/search.h"
 #include "app/table.h"
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
 #include "pc/file.h"
+#include "shell/run.h"
 #include "tio/tio.h"
 
 namespace {
@@ -208,14 +207,12 @@ struct Console {
 Console console(const std::string &data, const std::string &answers) {
   namespace fs = std::filesystem;
   const fs::path home = fs::current_path();
-  const fs::path dir =
-      fs::temp_directory_path() / ("diffthread-core-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = testing_support::scratch_dir("core");
   fs::current_path(dir);
   testing_support::write_file("VARNOSKE.DAT", data);
   testing_support::feed_stdin(answers);
   Console c{};
-  c.output = testing_support::capture_stdout([&] { c.status = app::run(); });
+  c.output = testing_support::capture_stdout([&] { c.status = shell::run(); });
   fs::current_path(home);
   fs::remove_all(dir);
   return c;
@@ -415,6 +412,17 @@ TEST(Travel, ValuesOfTheReport) {
             "Minimum length of fine thread needed = 2.750 in\n"
             "Maximum distance between nuts = 2.750 in\n"
             "Minimum distance between nuts = 2.500 in\n");
+
+  // A left-hand pair: each length is its thread's share and its nut, and
+  // the larger share, now the fine thread's, the maximum distance.
+  const app::Pair left = app::ordered(-10, -12);
+  ASSERT_TRUE(app::effective(left, e));
+  const app::Travel l = app::travel(left, e, 0.375, 0.25, 0.25);
+  EXPECT_EQ(l.turns, 15);
+  EXPECT_EQ(l.clen, 1.625);
+  EXPECT_EQ(l.flen, 1.75);
+  EXPECT_EQ(l.maxdist, 1.5);
+  EXPECT_EQ(l.mindist, 1.25);
 
   const app::Pair refused[] = {{12, 12}, {0, 11}, {-0.0, 11}, {NAN, 11}, {INFINITY, -INFINITY}};
   for (const app::Pair &r : refused) {

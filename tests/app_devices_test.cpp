@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/beep.h"
-#include "app/scrinit.h"
 #include "pc_fakes.h"
+#include "shell/beep.h"
+#include "shell/scrinit.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST_P(Beep, PortSequence) {
   Log log;
   fakes::Ports ports(log, 0x4C);
   fakes::Clock clock(log, t.clock_start, t.clock_step);
-  app::beep(t.frequency, t.duration, ports, clock);
+  shell::beep(t.frequency, t.duration, ports, clock);
   EXPECT_EQ(log, t.expected);
 }
 
@@ -106,7 +106,7 @@ TEST(BeepOnEmulatedPorts, SpeakerHearsTheAlarmFrequencyOnce) {
   pc::PitPorts ports(&heard);
   Log log;
   fakes::Clock clock(log, 0, 25);
-  app::beep(440, 100, ports, clock);
+  shell::beep(440, 100, ports, clock);
   EXPECT_EQ(heard.tones, (std::vector<std::uint32_t>{440}));
   EXPECT_EQ(ports.inp(pc::system_control) & pc::speaker_on, 0);
 }
@@ -114,9 +114,9 @@ TEST(BeepOnEmulatedPorts, SpeakerHearsTheAlarmFrequencyOnce) {
 TEST(Scrinit, ModeColoursAndClearInOrder) {
   Log log;
   fakes::Screen screen(log);
-  app::scrinit(screen);
+  shell::scrinit(screen);
   EXPECT_EQ(log, (Log{"video_mode 3", "background 2", "text_colour 14", "clear 0"}));
-  app::scrdone(screen);
+  shell::scrdone(screen);
   EXPECT_EQ(log, (Log{"video_mode 3", "background 2", "text_colour 14", "clear 0", "restore"}));
 }
 

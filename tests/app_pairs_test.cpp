@@ -3,17 +3,16 @@
 // exact ties at the third decimal depend on each value being carried in
 // extended and rounded once, and on no machine may they differ.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "app/load.h"
-#include "app/run.h"
 #include "app/table.h"
 #include "capture.h"
 #include "golden.h"
+#include "shell/run.h"
 
 namespace {
 
@@ -43,9 +42,7 @@ std::string figures(const std::string &report) {
 
 TEST(EveryPair, OfTheExampleFileHasItsTravelReport) {
   const fs::path home = fs::current_path();
-  const fs::path dir =
-      fs::temp_directory_path() / ("diffthread-pairs-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = testing_support::scratch_dir("pairs");
   fs::copy_file(testing_support::source_file("examples/VARNOSKE.DAT"), dir / "VARNOSKE.DAT",
                 fs::copy_options::overwrite_existing);
   fs::current_path(dir);
@@ -67,7 +64,7 @@ TEST(EveryPair, OfTheExampleFileHasItsTravelReport) {
       if (tab[i] == tab[j]) continue;
       testing_support::feed_stdin("\n" + typed(tab[i]) + "\n" + typed(tab[j]) + "\n\n\n\n");
       int status = -1;
-      const std::string out = capture_stdout([&] { status = app::run(); });
+      const std::string out = capture_stdout([&] { status = shell::run(); });
       all += typed(tab[i]) + " " + typed(tab[j]) + ": " + figures(out) + " status " +
              std::to_string(status) + "\n";
     }

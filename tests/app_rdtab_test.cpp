@@ -15,14 +15,14 @@
 #include "app/converse.h"
 #include "app/lines.h"
 #include "app/load.h"
-#include "app/output.h"
-#include "app/run.h"
 #include "app/table.h"
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
 #include "pc/file.h"
 #include "pc_fakes.h"
+#include "shell/output.h"
+#include "shell/run.h"
 
 namespace {
 
@@ -360,9 +360,7 @@ TEST(Rdtab, PassedOverLinesComeBeforeTheEchoLine) {
 class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/diffthread-rdtab-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = testing_support::scratch_dir("rdtab");
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
   }
@@ -411,7 +409,7 @@ TEST_F(Shell, DataFileErrorsSoundTheAlarm) {
     int status = -1;
     long long before_return = -1;
     EXPECT_EQ(testing_support::capture_stdout([&] {
-                status = app::run();
+                status = shell::run();
                 before_return = written();
               }),
               c.said);
@@ -445,7 +443,7 @@ TEST_F(Shell, ReadErrorSoundsTheAlarm) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     app::FilePieces pieces(c.data);
-    app::Console console;
+    shell::Console console;
     fakes::fresh_machine();
     double tab[app::maxtab];
     std::int16_t n = -1;
@@ -471,7 +469,7 @@ TEST_F(Shell, GoodTableSoundsNothing) {
   fakes::fresh_machine();
   testing_support::feed_stdin("\n\n\n\n\n\n");
   int status = -1;
-  const std::string said = testing_support::capture_stdout([&] { status = app::run(); });
+  const std::string said = testing_support::capture_stdout([&] { status = shell::run(); });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(said.substr(0, said.find('\n') + 1), "12.0000\n");
   EXPECT_EQ(fakes::machine().log, fakes::Log{});
@@ -497,7 +495,7 @@ TEST_F(ShellDeathTest, FourHundredAndFirstValueSoundsTheAlarmAndExits) {
         ::dup2(2, 1);
         fakes::fresh_machine();
         std::atexit(write_log);
-        std::exit(app::finish(app::run()));
+        std::exit(shell::finish(shell::run()));
       },
       ::testing::ExitedWithCode(1), expected + "$");
 }
@@ -511,10 +509,10 @@ TEST(OutputDeathTest, FinishForgetsTheFailureOfItsRun) {
       {
         if (std::freopen("/dev/full", "w", stdout) == nullptr) std::exit(3);
         (void)std::fputs("lost\n", stdout);
-        const int failed = app::finish(0);
+        const int failed = shell::finish(0);
         if (std::freopen("/dev/null", "w", stdout) == nullptr) std::exit(3);
-        const bool fresh = app::outok();
-        std::exit(failed == 1 && fresh && app::finish(0) == 0 ? 0 : 2);
+        const bool fresh = shell::outok();
+        std::exit(failed == 1 && fresh && shell::finish(0) == 0 ? 0 : 2);
       },
       ::testing::ExitedWithCode(0),
       "^diffthread: cannot write the output: No space left on device\n$");

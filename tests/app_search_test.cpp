@@ -169,6 +169,26 @@ TEST_P(EverySearch, TakesAtMost400Values) {
   expect_same(GetParam().search(tab.data(), -1, 100.0), {-1, -1, 1e6});
 }
 
+// The unbounded searches take the whole list, where the table's stop at
+// 400: the same 500 pitches find the pair at 472 and 473, and a literal
+// count means the table's search.
+TEST(Unbounded, TakesEveryValue) {
+  std::vector<double> tab(500);
+  for (std::size_t k = 0; k < tab.size(); ++k) tab[k] = 4.0 + 0.5 * static_cast<double>(k);
+  const double epitch = 1.0 / (1.0 / 240.0 - 1.0 / 240.5);
+  app::Effort effort;
+  const app::Match one = app::bestpair_unbounded(tab.data(), tab.size(), epitch, &effort);
+  EXPECT_EQ(one.i, 472);
+  EXPECT_EQ(one.j, 473);
+  const std::vector<app::Match> ranked =
+      app::bestpairs_unbounded(tab.data(), tab.size(), epitch, 2, &effort);
+  ASSERT_FALSE(ranked.empty());
+  EXPECT_EQ(ranked[0].i, 472);
+  EXPECT_EQ(ranked[0].j, 473);
+  EXPECT_LT(app::bestpair(tab.data(), 500, epitch).j, app::maxtab);
+  EXPECT_LT(app::bestpairs(tab.data(), 500, epitch, 1).at(0).j, app::maxtab);
+}
+
 // Tables drawn from pitches whose pairs often share an effective pitch, and
 // desired pitches halfway between, so that equal errors are common.
 TEST_P(EverySearch, SameAsVisitingEveryOrderedPair) {

@@ -11,11 +11,14 @@
 namespace testing_support {
 namespace {
 
+std::string temporary() {
+  const char *dir = std::getenv("TMPDIR");
+  return (dir != nullptr && *dir != '\0') ? dir : "/tmp";
+}
+
 std::string scratch_name(const char *what) {
   static int serial = 0;
-  const char *dir = std::getenv("TMPDIR");
-  std::string base = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
-  return base + "/diffthread-" + what + "-" + std::to_string(::getpid()) + "-" +
+  return temporary() + "/diffthread-" + what + "-" + std::to_string(::getpid()) + "-" +
          std::to_string(++serial);
 }
 
@@ -57,6 +60,14 @@ std::string read_file(const std::string &path) {
 void write_file(const std::string &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string scratch_dir(const std::string &what) {
+  std::string name = temporary() + "/diffthread-" + what + "-XXXXXX";
+  if (::mkdtemp(name.data()) == nullptr) {
+    throw std::runtime_error("cannot make a scratch folder in " + temporary());
+  }
+  return name;
 }
 
 }  // namespace testing_support

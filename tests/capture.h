@@ -22,6 +22,12 @@ std::string read_file(const std::string &path);
 // Writes `bytes` to `path` verbatim, creating or replacing the file.
 void write_file(const std::string &path, const std::string &bytes);
 
+// Makes a new, empty folder of this run's own in the temporary directory
+// (TMPDIR, else /tmp), its name starting "diffthread-<what>-", and returns
+// its path; two runs at once, of one clone or of two, never share one.
+// Throws when it cannot.
+std::string scratch_dir(const std::string &what);
+
 }  // namespace testing_support
 
 #endif

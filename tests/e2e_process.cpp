@@ -79,10 +79,10 @@ bool make_terminal(Fd &master, Fd &terminal) {
   return ::tcsetattr(terminal.get(), TCSANOW, &mode) == 0;
 }
 
-// Puts what `s` asks for under the name VARNOSKE.DAT in `dir`. Returns
+// Puts what `s` asks for under the name `s.name` in `dir`. Returns
 // what failed, or the empty text.
 std::string place_data(const Setup &s, const fs::path &dir) {
-  const fs::path path = dir / "VARNOSKE.DAT";
+  const fs::path path = dir / s.name;
   switch (s.data) {
     case Data::file: testing_support::write_file(path.string(), s.file); return "";
     case Data::none: return "";
@@ -275,7 +275,7 @@ Outcome run(const Setup &s, int seconds) {
   std::vector<std::string> words;
   std::istringstream launcher(DIFFTHREAD_LAUNCHER);
   for (std::string w; launcher >> w;) words.push_back(w);
-  words.emplace_back(DIFFTHREAD_EXE);
+  words.push_back(s.program.empty() ? std::string(DIFFTHREAD_EXE) : s.program);
   words.insert(words.end(), s.args.begin(), s.args.end());
   std::vector<char *> argv;
   for (std::string &w : words) argv.push_back(w.data());

@@ -14,7 +14,7 @@
 
 namespace e2e::proc {
 
-// What stands in the scratch directory under the name VARNOSKE.DAT.
+// What stands in the scratch directory under the name Setup::name.
 enum class Data {
   file,    // a file of Setup::file's bytes
   none,    // nothing
@@ -61,6 +61,8 @@ struct Chunk {
 };
 
 struct Setup {
+  std::string program;                // the program to run; the console's when empty
+  std::string name = "VARNOSKE.DAT";  // of the file that Setup::data places
   Data data = Data::file;
   std::string file;  // the data file's bytes, or a link's target
   In in = In::pipe;

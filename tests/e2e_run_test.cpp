@@ -264,6 +264,9 @@ const Row rows[] = {
     // A negative motion turns the screw the other way: the lengths are
     // those of its size.
     {"negative_motion", Data::file, table_10_11_12, "\n\n\n\n\n-1/4\n", 0},
+    // A left-hand pair: the larger share of the travel, the fine thread's,
+    // is the maximum distance between the nuts.
+    {"left_hand_pair", Data::file, table_10_11_12, "\n-12\n-10\n\n\n\n", 0},
 
     // --- Arguments. The usage and the version end the run before the data
     // file is read; any other argument ends it with status 2 and one line on

@@ -3,12 +3,16 @@
 // never end, and the terminal's TERM and NO_COLOR. Each run must end with
 // the full report and status 0, or with status 1 and its message: never a
 // cut report with status 0, a signal or a hang.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -78,6 +82,37 @@ bool output_seen(Out out) {
   return out == Out::pipe || out == Out::terminal || out == Out::file;
 }
 
+// The machine has one trace pipe, whichever run mounts a tracing file
+// system: a second reader at the same time, from another clone's tests or
+// CI beside a developer's run, would take its turn's bytes. A run that needs
+// it holds a lock on a file of a fixed place (not under TMPDIR, which each
+// clone sets its own), waiting up to two minutes for it.
+class TracePipe {
+ public:
+  TracePipe() {
+    const char *path = "/tmp/diffthread-trace-pipe.lock";
+    fd_ = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) fd_ = ::open(path, O_RDONLY | O_CLOEXEC);  // another user's
+    for (int wait = 0; fd_ >= 0 && wait < 1200; ++wait) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      ::usleep(100000);
+    }
+  }
+  TracePipe(const TracePipe &) = delete;
+  TracePipe &operator=(const TracePipe &) = delete;
+  ~TracePipe() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
 class Streams : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Streams, EndWithTheReportOrStatusOneAndItsMessage) {
@@ -91,6 +126,13 @@ TEST_P(Streams, EndWithTheReportOrStatusOneAndItsMessage) {
                     "memory, so a program built with it cannot start under an address-space limit";
   }
 #endif
+  std::unique_ptr<TracePipe> pipe;
+  if (c.setup.data == Data::trace_pipe) {
+    pipe = std::make_unique<TracePipe>();
+    if (!pipe->held()) {
+      GTEST_SKIP() << "another run has held the machine's one trace pipe for two minutes";
+    }
+  }
   const Outcome r = e2e::proc::run(c.setup);
   ASSERT_EQ(r.fault, "");
   if (c.setup.data == Data::trace_pipe && r.status == e2e::proc::untraced) {
@@ -362,5 +404,51 @@ INSTANTIATE_TEST_SUITE_P(
              "diffthread: too many arguments" + try_help},
         Case{"help_on_a_terminal", on_a_terminal(arguments({"--help"})), 0, usage_text, ""}),
     name);
+
+#ifdef DIFFGEARS_EXE
+// diffgears on the same streams: its lathe file opened as the console's data
+// file is, refused at once where it is no regular file and its read bounded,
+// status 2; a failed write of its output said, status 1.
+Setup gears(Data kind, std::string file, Out out = Out::pipe) {
+  Setup s;
+  s.program = DIFFGEARS_EXE;
+  s.name = "lathe.toml";
+  s.args = {"lathe.toml"};
+  s.data = kind;
+  s.file = std::move(file);
+  s.out = out;
+  return s;
+}
+
+const std::string lathe_file = "leadscrew = \"8 tpi\"\ngears = [20, 40, 60]\n";
+
+std::string gears_cannot_write(int err) {
+  return std::string("diffgears: cannot write the output: ") + std::strerror(err) + "\n";
+}
+
+const std::string gears_not_regular = "diffgears: lathe.toml: not a regular file\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Diffgears, Streams,
+    ::testing::Values(
+        Case{"gears_fifo", gears(Data::fifo, ""), 2, "", gears_not_regular},
+        Case{"gears_link_to_dev_zero", gears(Data::link, "/dev/zero"), 2, "", gears_not_regular},
+        Case{"gears_socket", gears(Data::socket, ""), 2, "", gears_not_regular},
+        Case{"gears_directory", gears(Data::link, "."), 2, "",
+             "diffgears: lathe.toml: Is a directory\n"},
+        Case{"gears_read_error", gears(Data::link, "/proc/self/mem"), 2, "",
+             "diffgears: lathe.toml: cannot be read: Input/output error\n"},
+        Case{"gears_read_waits", gears(Data::trace_pipe, ""), 2, "",
+             "diffgears: lathe.toml: cannot be read: Connection timed out\n"},
+        Case{"gears_dev_full", gears(Data::file, lathe_file, Out::full), 1, "",
+             gears_cannot_write(ENOSPC)},
+        Case{"gears_closed_descriptor", gears(Data::file, lathe_file, Out::closed), 1, "",
+             gears_cannot_write(EBADF)},
+        Case{"gears_reader_gone_sigpipe_ignored",
+             ignoring(gears(Data::file, lathe_file, Out::gone), SIGPIPE), 1, "",
+             gears_cannot_write(EPIPE)},
+        Case{"gears_reader_gone", gears(Data::file, lathe_file, Out::gone), -1, "", "", SIGPIPE}),
+    name);
+#endif
 
 }  // namespace

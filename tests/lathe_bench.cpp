@@ -51,7 +51,7 @@ void search(benchmark::State &state, const std::string &text) {
   double epitch = 100.0;
   app::Effort effort;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(app::bestpairs(tab.data(), tab.size(), epitch, 10, &effort));
+    benchmark::DoNotOptimize(app::bestpairs_unbounded(tab.data(), tab.size(), epitch, 10, &effort));
     epitch = epitch < 2000.0 ? epitch * 1.37 : 100.0;
   }
   state.counters["threads"] = static_cast<double>(list.size());

@@ -53,9 +53,7 @@ class Diffgears : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Diffgears, WritesItsExpectedOutput) {
   const Row &r = GetParam();
-  const fs::path root = fs::temp_directory_path() / ("diffgears-e2e-" + std::string(r.name));
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const fs::path root = testing_support::scratch_dir(std::string("diffgears-") + r.name);
   std::string file = "lathe.toml";
   if (r.example) {
     fs::copy_file(testing_support::source_file(std::string("examples/") + r.lathe + ".toml"),
@@ -89,6 +87,9 @@ const Row rows[] = {
      true},
     {"metric_data", "--data", "metric-lathe", true},
     {"huge_pitch", "--pitch 1e300 --count 1", "mini-lathe", true},
+    // The nuts and the motion in the console's forms, each told as it is.
+    {"answer_forms", "--pitch 100 --count 1 --nuts '10 mm' 3/8 --motion 0,1", "mini-lathe", true},
+    {"bad_nut", "--pitch 100 --nuts 0.375 2O", "mini-lathe", true},
     {"too_many", "--data", "leadscrew = \"16 tpi\"\ngears = [20, 30, 35, 40, 45, 50, 55, 60, 65]\n",
      false},
     {"bad_tooth", "", "leadscrew = \"16 tpi\"\ngears = [20, 3]\n", false},
@@ -135,9 +136,7 @@ TEST(DiffgearsData, GivesTheConsoleTheFirstPair) {
   for (const char *name : {"mini-lathe", "lathe-8tpi", "metric-lathe"}) {
     for (const char *pitch : {"100", "250"}) {
       const std::string what = std::string(name) + " at " + pitch + " tpi";
-      const fs::path root = fs::temp_directory_path() / ("diffgears-e2e-data-" + std::string(name));
-      fs::remove_all(root);
-      fs::create_directories(root);
+      const fs::path root = testing_support::scratch_dir(std::string("diffgears-data-") + name);
       fs::copy_file(testing_support::source_file(std::string("examples/") + name + ".toml"),
                     root / "lathe.toml");
       const std::string cd = "cd '" + root.string() + "' && ";
@@ -194,8 +193,9 @@ TEST(Documents, LatheSessionIsARun) {
   const Step steps[] = {{"examples/mini-lathe.toml", 3},
                         {"--pitch 100 --count 2 examples/mini-lathe.toml", 8}};
   std::string session;
+  const fs::path scratch = testing_support::scratch_dir("diffgears-session");
   for (const Step &s : steps) {
-    const fs::path out = fs::temp_directory_path() / "diffgears-e2e-session";
+    const fs::path out = scratch / "out";
     const std::string line =
         "cd '" + root + "' && " + gears + " " + s.args + " > '" + out.string() + "'";
     ASSERT_EQ(std::system(line.c_str()), 0) << s.args;
@@ -210,6 +210,7 @@ TEST(Documents, LatheSessionIsARun) {
     session += "$ diffgears " + std::string(s.args) + " | head -" + std::to_string(s.lines) + "\n" +
                text.substr(0, end);
   }
+  fs::remove_all(scratch);
   session +=
       "$ diffgears --data examples/mini-lathe.toml > VARNOSKE.DAT\n"
       "$ diffthread        # loads the 379 threads; its best pair for 100 is the first above\n";

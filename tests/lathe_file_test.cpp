@@ -120,29 +120,56 @@ TEST(LatheFile, DesiredPitch) {
     double epitch;
   };
   const Row rows[] = {
-      {"100", true, 100.0},
-      {"100 tpi", true, 100.0},
-      {"  12.5tpi", true, 12.5},
-      {"0.5 mm", true, 50.8},
-      {"1 mm", true, 25.4},
-      {"0.01 in", true, 100.0},
-      {"1/2", true, 0.5},
-      {"12 1/2 tpi", true, 12.5},
-      {"0,5 mm", true, 50.8},
-      {"1/0", false, 0},
-      {"100 ft", false, 0},
-      {"-1/2", false, 0},
-      {"tpi", false, 0},
-      {"-5", false, 0},
-      {"0", false, 0},
-      {"inf", false, 0},
-      {"", false, 0},
+      {"100", true, 100.0},      {"100 tpi", true, 100.0},
+      {"  12.5tpi", true, 12.5}, {"0.5 mm", true, 50.8},
+      {"1 mm", true, 25.4},      {"0.01 in", true, 100.0},
+      {"1/2", true, 0.5},        {"12 1/2 tpi", true, 12.5},
+      {"0,5 mm", true, 50.8},    {"0.001\"", true, 1000.0},
+      {"1,000", true, 1000.0},   {"1/0", false, 0},
+      {"100 threads", false, 0}, {"2O", false, 0},
+      {"3 / 4", false, 0},       {"100 ft", false, 0},
+      {"-1/2", false, 0},        {"tpi", false, 0},
+      {"-5", false, 0},          {"0", false, 0},
+      {"inf", false, 0},         {"", false, 0},
       {"1e400", false, 0},
   };
   for (const Row &r : rows) {
     double e = -1.0;
     EXPECT_EQ(lathe::readpitch(r.text, e), r.ok) << r.text;
     EXPECT_EQ(e, r.ok ? r.epitch : -1.0) << r.text;
+  }
+}
+
+// A nut or the motion in the console's answer forms, with its note; a
+// number with a remark after it, a typo or a negative length is refused.
+TEST(LatheFile, Lengths) {
+  struct Row {
+    const char *text;
+    bool ok;
+    double inches;
+    const char *note;
+  };
+  const Row rows[] = {
+      {"0.375", true, 0.375, ""},
+      {"0.1 in", true, 0.1, ""},
+      {"1/8", true, 0.125, "(1/8 = 0.125 in)"},
+      {"0,1", true, 0.1, "(0,1 = 0.1 in)"},
+      {"2 mm", true, 2 / 25.4, "(2 mm = 0.07874 in)"},
+      {"0", true, 0.0, ""},
+      {"-0.5", false, 0, ""},
+      {"1O", false, 0, ""},
+      {"1,250", false, 0, ""},
+      {"0.25 threads", false, 0, ""},
+      {"nan", false, 0, ""},
+      {"inf", false, 0, ""},
+      {"", false, 0, ""},
+  };
+  for (const Row &r : rows) {
+    double v = -1.0;
+    std::string note = "unset";
+    EXPECT_EQ(lathe::readlength(r.text, v, &note), r.ok) << r.text;
+    EXPECT_EQ(v, r.ok ? r.inches : -1.0) << r.text;
+    EXPECT_EQ(note, r.ok ? r.note : "unset") << r.text;
   }
 }
 
@@ -184,7 +211,7 @@ TEST(LatheFile, ExampleDataLoadsInTheConsole) {
           app::bestpair(tab.data(), static_cast<std::int16_t>(tab.size()), epitch);
       app::Effort effort;
       const std::vector<app::Match> ranked =
-          app::bestpairs(want.data(), want.size(), epitch, 1, &effort);
+          app::bestpairs_unbounded(want.data(), want.size(), epitch, 1, &effort);
       ASSERT_EQ(ranked.size(), 1u);
       EXPECT_EQ(console.i, ranked[0].i);
       EXPECT_EQ(console.j, ranked[0].j);

@@ -73,6 +73,11 @@ Session session;
 // The name the page gives its lathe file in a fault's line.
 constexpr const char *lathename = "lathe.toml";
 
+// The largest lathe file read, as diffgears reads it, and its words for a
+// larger one.
+constexpr std::size_t lathemax = std::size_t{1} << 20;
+constexpr const char *lathetoolarge = "larger than a lathe file can be";
+
 // The rest of a value line after its number and the blanks, tabs or
 // semicolons that end the number.
 std::string remarkof(std::string_view piece) {
@@ -383,9 +388,9 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
   lathe::Problem problem{0, "", ""};
   session.lathe = lathe::Lathe{};
   session.threads.clear();
-  const bool ok =
-      lathe::readlathe(std::string_view(text, size > 0 ? static_cast<std::size_t>(size) : 0),
-                       session.lathe, problem);
+  const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
+  const bool fits = bytes <= lathemax;
+  const bool ok = fits && lathe::readlathe(std::string_view(text, bytes), session.lathe, problem);
   if (ok) session.threads = lathe::threads(session.lathe);
   const std::size_t count = session.threads.size();
   Json j;
@@ -394,6 +399,8 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
   j.key("problem");
   if (ok) {
     j.null();
+  } else if (!fits) {
+    j.str(std::string(lathename) + ": " + lathetoolarge + "\n");
   } else {
     j.str(lathe::problemline(lathename, problem));
   }

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/core.h"
-#include "app/number.h"
 #include "json.h"
 #include "loaded.h"
 
@@ -48,7 +47,7 @@ constexpr long most_teeth = 400;
 // names none.
 std::string trainof(const char *piece) {
   const char *end = piece;
-  (void)app::rdnum(piece, &end);
+  (void)app::readnumber(piece, &end);
   if (end == piece) return "";
   const char *p = end;
   while (*p == ' ' || *p == '\t' || *p == ';') ++p;
@@ -139,7 +138,7 @@ double mm(double inches) {
 constexpr double default_collar = 100;
 double divisions(const char *text, bool &typed) {
   const char *end = text;
-  const double v = app::rdnum(text, &end);
+  const double v = app::readnumber(text, &end);
   typed = end != text && v >= 1 && v <= 100000 && v == std::floor(v);
   return typed ? v : default_collar;
 }

@@ -8,10 +8,10 @@
 
 #include <cstdio>
 
-#include "app/output.h"
-#include "app/run.h"
-#include "app/scrinit.h"
 #include "pc/screen.h"
+#include "shell/output.h"
+#include "shell/run.h"
+#include "shell/scrinit.h"
 
 extern "C" {
 
@@ -22,8 +22,8 @@ EMSCRIPTEN_KEEPALIVE int dt_transcript() {
   if (::chdir("/run") != 0) return -1;
   if (std::freopen("/run/answers", "rb", stdin) == nullptr) return -1;
   if (std::freopen("/run/output", "wb", stdout) == nullptr) return -1;
-  app::scrinit(pc::screen());
-  return app::finish(app::outok() ? app::run() : 1);
+  shell::scrinit(pc::screen());
+  return shell::finish(shell::outok() ? shell::run() : 1);
 }
 
 }  // extern "C"

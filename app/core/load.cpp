@@ -140,4 +140,8 @@ void sorttab(double *tab, std::int16_t n) {
   std::stable_sort(tab, tab + n);
 }
 
+double readnumber(const char *text, const char **end) {
+  return rdnum(text, end);
+}
+
 }  // namespace app

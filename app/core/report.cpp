@@ -38,8 +38,12 @@ Travel travel(const Pair &p, double epitch, double cnut, double fnut, double mot
   t.turns = turns.to_double();
   t.clen = (oncoarse + cnut).to_double();
   t.flen = (onfine + fnut).to_double();
+  // The larger share is the farthest the nuts are apart: the coarse one
+  // for positive pitches, the fine one for a left-hand pair such as -12
+  // and -10. Without an order (NaN) the coarse share stays the maximum.
   t.maxdist = oncoarse.to_double();
   t.mindist = onfine.to_double();
+  if (t.mindist > t.maxdist) std::swap(t.maxdist, t.mindist);
   return t;
 }
 

@@ -383,7 +383,7 @@ Match bestpair(const double *tab, std::int16_t n, double epitch, Effort *effort)
   return searchbest(tab, clamped(n), epitch, effort);
 }
 
-Match bestpair(const double *tab, std::size_t n, double epitch, Effort *effort) {
+Match bestpair_unbounded(const double *tab, std::size_t n, double epitch, Effort *effort) {
   return searchbest(tab, clamped(n), epitch, effort);
 }
 
@@ -397,8 +397,8 @@ std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, s
   return searchranked(tab, clamped(n), epitch, count, effort);
 }
 
-std::vector<Match> bestpairs(const double *tab, std::size_t n, double epitch, std::size_t count,
-                             Effort *effort) {
+std::vector<Match> bestpairs_unbounded(const double *tab, std::size_t n, double epitch,
+                                       std::size_t count, Effort *effort) {
   return searchranked(tab, clamped(n), epitch, count, effort);
 }
 

@@ -1,6 +1,6 @@
-#include "app/beep.h"
+#include "shell/beep.h"
 
-namespace app {
+namespace shell {
 namespace {
 
 constexpr std::uint8_t square_wave_ch2 = 0xB6;  // channel 2, low then high byte, mode 3, binary
@@ -30,4 +30,4 @@ void beep(std::int16_t frequency, std::int32_t duration, pc::Ports &ports, pc::C
              static_cast<std::uint8_t>(ports.inp(pc::system_control) & ~pc::speaker_on));
 }
 
-}  // namespace app
+}  // namespace shell

@@ -1,10 +1,10 @@
-#include "app/output.h"
+#include "shell/output.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-namespace app {
+namespace shell {
 namespace {
 
 int outerr = 0;  // errno of the first failure of standard output, 0 while none
@@ -33,4 +33,4 @@ int finish(int status) {
   return 1;
 }
 
-}  // namespace app
+}  // namespace shell

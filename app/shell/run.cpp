@@ -1,25 +1,24 @@
-#include "app/run.h"
+#include "shell/run.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "app/answer.h"
-#include "app/beep.h"
-#include "app/output.h"
-#include "app/table.h"
+#include "app/core.h"
 #include "pc/clock.h"
 #include "pc/file.h"
 #include "pc/ports.h"
+#include "shell/beep.h"
+#include "shell/output.h"
 #include "tio/tio.h"
 
-namespace app {
+namespace shell {
 
 namespace {
 
 // The run's table: pitches in tpi, ascending once loaded, and their count.
-double thtab[maxtab];
+double thtab[app::maxtab];
 std::int16_t nthtab = 0;
 
 }  // namespace
@@ -29,7 +28,7 @@ void Console::say(const std::string &text) {
   (void)outok();  // before anything else can change errno
 }
 
-bool Console::ask(const Question &q, double def, double &value) {
+bool Console::ask(const app::Question &q, double def, double &value) {
   if (!flushok()) return false;
   const std::string line = tio::vline(q.label, "lf", def, q.units);
   if (!outok()) return false;
@@ -39,7 +38,7 @@ bool Console::ask(const Question &q, double def, double &value) {
     (void)std::fprintf(stderr, "diffthread: cannot read the input: %s\n", std::strerror(err));
     return false;
   }
-  const Answer a = answer(line.c_str(), q.measure, def);
+  const app::Answer a = app::answer(line.c_str(), q.measure, def);
   value = a.value;
   if (!a.note.empty()) say(a.note + "\n");
   return true;
@@ -55,17 +54,18 @@ void Console::alarm() {
 int run() {
   Console console;
   pc::Opened how = pc::Opened::failed;
-  std::FILE *file = pc::openreg(datname, how);
+  std::FILE *file = pc::openreg(app::datname, how);
   if (file == nullptr) {
-    return unopened(how == pc::Opened::special ? Unopened::special : Unopened::failed, console,
-                    pc::example());
+    return app::unopened(
+        how == pc::Opened::special ? app::Unopened::special : app::Unopened::failed, console,
+        pc::example());
   }
-  FileBytes bytes(file);
-  FilePieces pieces(bytes);
-  Marker marker = Marker::found;
-  const std::uint8_t loaded = rdtab(pieces, console, thtab, nthtab, &marker);
+  app::FileBytes bytes(file);
+  app::FilePieces pieces(bytes);
+  app::Marker marker = app::Marker::found;
+  const std::uint8_t loaded = app::rdtab(pieces, console, thtab, nthtab, &marker);
   (void)std::fclose(file);  // open only while the table is read
-  return loaded != 0 ? 1 : converse(thtab, nthtab, console, marker);
+  return loaded != 0 ? 1 : app::converse(thtab, nthtab, console, marker);
 }
 
-}  // namespace app
+}  // namespace shell

@@ -1,6 +1,6 @@
-#include "app/scrinit.h"
+#include "shell/scrinit.h"
 
-namespace app {
+namespace shell {
 
 void scrinit(pc::Screen &s) {
   s.video_mode(3);
@@ -13,4 +13,4 @@ void scrdone(pc::Screen &s) {
   s.restore();
 }
 
-}  // namespace app
+}  // namespace shell

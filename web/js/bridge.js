@@ -43,6 +43,15 @@ function guarded(body) {
   }
 }
 
+// What the page says of a failure of the module, in its own words: the
+// module's abort texts are written for the people who build it.
+export function failureText(error) {
+  const text = String(error && error.message !== undefined ? error.message : error);
+  if (/\bOOM\b|memory|allocation failed/i.test(text)) return 'it ran out of memory';
+  if (/starting again after a failure|not ready yet|its worker stopped/.test(text)) return text;
+  return 'it stopped on a fault of its own';
+}
+
 // Calls a function of the module with texts (or bytes) copied into its
 // heap, each NUL-terminated, and frees them after.
 function withTexts(texts, body) {

@@ -20,22 +20,45 @@ let timer = null;
 
 const exampleText = () => new TextDecoder().decode(fromBase64($('lathe-example').textContent));
 
+// Megabytes, rounded up as the table's note rounds them.
+const mb = (bytes) => (Math.ceil(bytes / 1e5) / 10).toFixed(1);
+
+// The kept lathe file's text, or null; `note` says why a lathe file edited
+// on an earlier visit is not the one shown.
 function remembered() {
   try {
     const saved = JSON.parse(localStorage.getItem(storeKey) || 'null');
-    if (saved && typeof saved.text === 'string') return saved.text;
+    if (saved && typeof saved.text === 'string') return { text: saved.text, note: '' };
+    if (saved && typeof saved.unkept === 'number') {
+      return {
+        text: null,
+        note: `The lathe file edited last (${mb(saved.unkept)} MB) was not kept, so this is the example lathe: ` +
+          'the browser\'s storage for this page was full.',
+      };
+    }
   } catch (e) {
     // A damaged entry: start from the example.
   }
-  return null;
+  return { text: null, note: '' };
 }
 
+// Keeps the lathe file's text (null: forgets it). Returns what the page
+// says about it, '' when it is kept. In place of a text the storage
+// refuses only its size is kept, if that fits, so that a reload never
+// brings back an older lathe file and can say why it shows the example.
 function store(text) {
   try {
     if (text === null) localStorage.removeItem(storeKey);
     else localStorage.setItem(storeKey, JSON.stringify({ text }));
+    return '';
   } catch (e) {
-    // Storage full or refused: the lathe file simply is not kept.
+    const size = utf8(text).length;
+    try {
+      localStorage.setItem(storeKey, JSON.stringify({ unkept: size }));
+    } catch (again) {
+      try { localStorage.removeItem(storeKey); } catch (refused) { /* nothing is kept anyway */ }
+    }
+    return `this lathe file is not kept: ${mb(size)} MB, the browser's storage for this page is full`;
   }
 }
 
@@ -71,7 +94,7 @@ function show(r) {
 // again without the table: the section says so, and the table goes back
 // into it. The next keystroke lists again.
 function failed(error) {
-  show({ ok: false, problem: `The calculator failed on this lathe file: ${error}`, line: 0, list: '', usable: false, toomany: null });
+  show({ ok: false, problem: `The calculator failed on this lathe file: ${bridge.failureText(error)}`, line: 0, list: '', usable: false, toomany: null });
   bridge.running().then(() => table.setTable(table.bytes(), false), () => {});
 }
 
@@ -107,7 +130,7 @@ function goToLine() {
 export function start() {
   const editor = $('lathe-editor');
   editor.addEventListener('input', () => {
-    store(editor.value);
+    $('lathe-kept').textContent = store(editor.value);
     clearTimeout(timer);
     timer = setTimeout(list, pause);
   });
@@ -129,8 +152,10 @@ export function start() {
     $('lathe-used').textContent = $('count').textContent;
   });
   $('lathe-reset').addEventListener('click', () => {
-    store(null);
+    $('lathe-kept').textContent = store(null);
     setLathe(exampleText());
   });
-  setLathe(remembered() ?? exampleText());
+  const kept = remembered();
+  $('lathe-kept').textContent = kept.note;
+  setLathe(kept.text ?? exampleText());
 }

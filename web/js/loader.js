@@ -44,16 +44,39 @@ export function failed(error) {
   current = false;
   stop();
   clearResults();
-  say(`The calculator failed on this table (${error}), so no results are shown. ` +
+  say(`The calculator failed on this table (${bridge.failureText(error)}), so no results are shown. ` +
     'It starts afresh on the next table: open, drop or edit one.');
 }
 
+let readStopped = () => {}; // drops the file being read, if any
+
 function cancel() {
+  readStopped();
   ++latest;
   current = false;
   stop();
   clearResults();
   say('Reading stopped: this table is not loaded, so no results are shown. Open, drop or edit a table.');
+}
+
+// A file chosen as the next table, of `size` bytes, is being read: the
+// results of the table before it go at once, and a line says so.
+export function reading(size) {
+  ++latest;
+  current = false;
+  stop();
+  clearResults();
+  say('');
+  $('progress').textContent = `Reading the file: ${mb(size)} MB`;
+  $('loading').hidden = false;
+}
+
+// The file chosen could not be read: `why` says so in the page's words.
+export function unread(why) {
+  current = false;
+  stop();
+  clearResults();
+  say(`${why} No results are shown: open, drop or edit a table.`);
 }
 
 // Loads the table of `bytes`; `show` gets dt_load's result once the
@@ -145,6 +168,9 @@ export function load(bytes, show) {
   w.postMessage({ size: bytes.length });
 }
 
-export function start() {
+// `dropRead` is told when reading is stopped, so that a file still being
+// read is dropped.
+export function start(dropRead = () => {}) {
+  readStopped = dropRead;
   $('cancel').addEventListener('click', cancel);
 }

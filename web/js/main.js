@@ -105,7 +105,7 @@ function init() {
     }
   });
   gutter.start();
-  loader.start();
+  loader.start(table.dropRead);
   keptPick = job.restore(ids);
   table.start(loadTable);
   lathe.start();

@@ -3,6 +3,7 @@
 // the copy in local storage between visits.
 import { beyondLatin1, crlf, decode, encode, fromBase64 } from './bytes.js';
 import { keep, keepBytes, remembered, unkeptNote } from './tablestore.js';
+import { reading, unread } from './loader.js';
 
 const $ = (id) => document.getElementById(id);
 const previewSize = 256 * 1024; // characters of the largest text the editor edits
@@ -12,6 +13,9 @@ const previewLines = 10000;     // lines of it
 // only looked at.
 const partSize = 32 * 1024;
 const partLines = 1000;
+// Bytes of the largest file read: the most that a browser holds in one
+// piece of memory.
+const readLimit = 2 ** 31 - 1;
 
 // The table's bytes, the file's encoding, which turns the editor's text
 // back into bytes, and that text (null for a file too large to decode
@@ -92,14 +96,31 @@ function saveTable() {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
+// Sizes as the page says them, in MB or GB.
+const size = (bytes) => (bytes >= 1e9 ? `${(bytes / 1e9).toFixed(1)} GB` : `${(bytes / 1e6).toFixed(1)} MB`);
+
 function openFile(file) {
   if (!file) return;
   const mine = ++changes;
+  if (file.size > readLimit) {
+    unread(`This file is too large to read here: ${size(file.size)}, more than the ${size(readLimit)} ` +
+      'a page can hold at once. A table of threads is a few kilobytes: is it the right file?');
+    return;
+  }
+  reading(file.size);
   file.arrayBuffer().then((buffer) => {
     if (mine === changes) setTable(new Uint8Array(buffer), true);
-  }, (error) => {
-    if (mine === changes) $('editor-note').textContent = `This file could not be read: ${error.message}`;
+  }, () => {
+    if (mine === changes) {
+      unread(`This file could not be read (${size(file.size)}): the browser refused it, for want of ` +
+        'memory or because the file changed or went after it was chosen.');
+    }
   });
+}
+
+// Drops the file being read, when reading is stopped.
+export function dropRead() {
+  ++changes;
 }
 
 // Wires the editor, the file tools and dropping, then shows the kept

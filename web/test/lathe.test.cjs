@@ -265,6 +265,50 @@ test('more threads than a data file holds: the lathe program\'s message, and no 
   await page.close();
 });
 
+test('the lathe file is bound as diffgears bounds it, and storage that refuses it is said', { skip: !diffgears }, async () => {
+  const page = await open();
+  // 1 MiB is read, a byte more is not: diffgears' message, and no threads.
+  const base = example('mini-lathe.toml');
+  const padded = (size) => `${base}#${'x'.repeat(size - Buffer.byteLength(base) - 2)}\n`;
+  for (const size of [1 << 20, (1 << 20) + 1]) {
+    const text = padded(size);
+    assert.equal(Buffer.byteLength(text), size);
+    await setLathe(page, text);
+    const want = gears(text);
+    const got = await shown(page);
+    if (want.status === 0) {
+      assert.equal(got.threads, oneline(want.out), `${size} bytes`);
+      assert.equal(got.problem, '', `${size} bytes`);
+    } else {
+      assert.equal(want.status, 2, `${size} bytes`);
+      assert.equal(`diffgears: ${got.problem}\n`, want.err, `${size} bytes`);
+      assert.deepEqual([got.threads, got.use, got.invalid], ['', false, 'true'], `${size} bytes`);
+    }
+  }
+  // A text the storage refuses: said at once, and a reload shows the
+  // example lathe and says why, never the lathe file kept before it.
+  await setLathe(page, `# kept\n${base}`);
+  assert.equal(await page.$eval('#lathe-kept', (e) => e.textContent), '');
+  await page.evaluate(() => {
+    for (let size = 1 << 20; size >= 64; size >>= 1) {
+      for (let k = 0; ; ++k) {
+        try { localStorage.setItem(`filler-${size}-${k}`, 'f'.repeat(size)); } catch (e) { break; }
+      }
+    }
+  });
+  const refused = `# not kept\n${'#'.repeat(4000)}\n${base}`;
+  await setLathe(page, refused);
+  assert.equal(await page.$eval('#lathe-kept', (e) => e.textContent), 'this lathe file is not kept: 0.1 MB, the browser\'s storage for this page is full');
+  await page.evaluate(() => {
+    for (const key of Object.keys(localStorage)) if (key.startsWith('filler-')) localStorage.removeItem(key);
+  });
+  await page.reload();
+  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0);
+  assert.equal((await shown(page)).text, base);
+  assert.equal(await page.$eval('#lathe-kept', (e) => e.textContent), 'The lathe file edited last (0.1 MB) was not kept, so this is the example lathe: the browser\'s storage for this page was full.');
+  await page.close();
+});
+
 test('speed: the thread list follows a keystroke within 100 ms', async () => {
   const page = await open();
   const figures = {};

@@ -231,7 +231,7 @@ test('a failure of the calculator clears the results and says so, and the next t
   await page.evaluate(() => window.diffthread.setTable(new TextEncoder().encode(`STARTOFDATA\n5\n6\n${'x\n'.repeat(10 << 20)}`)));
   await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
   let got = await shown(page);
-  assert.match(got.failure, /^The calculator failed on this table \(.+\), so no results are shown/);
+  assert.match(got.failure, /^The calculator failed on this table \(it ran out of memory\), so no results are shown/);
   assert.deepEqual([got.results, got.count, got.best, got.report, got.passed, got.drawing], [false, '', '', '', [], 0]);
   // On the page's own thread: a call into the calculator that throws, as an
   // abort does. The calculator starts afresh for the next table.
@@ -244,7 +244,8 @@ test('a failure of the calculator clears the results and says so, and the next t
     window.diffthread.setTable('STARTOFDATA\n20\n21\n');
   });
   got = await shown(page);
-  assert.match(got.failure, /^The calculator failed on this table \(Error: RuntimeError: Aborted\(\)\)/);
+  assert.match(got.failure, /^The calculator failed on this table \(it stopped on a fault of its own\)/);
+  assert.doesNotMatch(got.failure, /Aborted|ASSERTIONS|RuntimeError/);
   assert.deepEqual([got.results, got.count, got.best], [false, '', '']);
   const n = await loads(page);
   await page.evaluate(() => window.diffthread.setTable('STARTOFDATA\n8\n9\n'));
@@ -344,6 +345,62 @@ test('only the latest of two opens sets the table', async () => {
   assert.equal(got.count, 'Number of data items read = 2');
   assert.equal(got.editor, 'STARTOFDATA\n8\n9\n');
   assert.equal(await page.evaluate(() => atob(JSON.parse(localStorage.getItem('diffthread.table')).base64)), 'STARTOFDATA\n8\n9\n');
+  await page.close();
+});
+
+test('a file chosen clears the old results at once; one too large or unreadable is said in the page\'s words', async () => {
+  const page = await open();
+  await page.evaluate(() => window.diffthread.setTable('STARTOFDATA\n10\n11\n12\n'));
+  assert.notEqual((await shown(page)).best, '');
+  // Files that the browser reads slowly, refuses, or that pass what a page
+  // holds; their sizes are the browser's word for them.
+  await page.evaluate(() => {
+    const read = File.prototype.arrayBuffer;
+    File.prototype.arrayBuffer = function () {
+      if (this.name === 'refused.DAT') return Promise.reject(new DOMException('The requested file could not be read, typically due to permission problems', 'NotReadableError'));
+      const bytes = read.call(this);
+      return this.name === 'slow.DAT' ? new Promise((resolve) => setTimeout(() => resolve(bytes), 500)) : bytes;
+    };
+    window.sizes = {};
+    const real = Object.getOwnPropertyDescriptor(Blob.prototype, 'size').get;
+    Object.defineProperty(File.prototype, 'size', { configurable: true, get() { return window.sizes[this.name] ?? real.call(this); } });
+    window.drop = (file, size) => {
+      if (size !== undefined) window.sizes[file.name] = size;
+      const dt = new DataTransfer();
+      dt.items.add(file);
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    };
+  });
+  const cases = [
+    { name: 'slow.DAT', size: undefined, failure: '' },
+    { name: 'huge.DAT', size: 2.2e9, failure: 'This file is too large to read here: 2.2 GB, more than the 2.1 GB a page can hold at once. A table of threads is a few kilobytes: is it the right file? No results are shown: open, drop or edit a table.' },
+    { name: 'refused.DAT', size: 1.9e9, failure: 'This file could not be read (1.9 GB): the browser refused it, for want of memory or because the file changed or went after it was chosen. No results are shown: open, drop or edit a table.' },
+  ];
+  for (const c of cases) {
+    await page.evaluate(() => window.diffthread.setTable('STARTOFDATA\n10\n11\n12\n'));
+    const n = await loads(page);
+    await page.evaluate(({ name, size }) => window.drop(new File(['STARTOFDATA\n8\n9\n'], name), size), c);
+    // Nothing of the table before stays while the file is read.
+    const got = await shown(page);
+    assert.deepEqual([got.results, got.count, got.best, got.report, got.drawing], [false, '', '', '', 0], c.name);
+    assert.equal(got.failure, c.failure, c.name);
+    assert.equal(got.loading, c.failure === '', c.name);
+    if (c.failure === '') {
+      await loaded(page, n);
+      assert.equal((await shown(page)).count, 'Number of data items read = 2', c.name);
+    }
+  }
+  // Stopped while it is read, the file does not become the table.
+  const n = await loads(page);
+  await page.evaluate(() => window.drop(new File(['STARTOFDATA\n8\n9\n'], 'slow.DAT')));
+  await page.click('#cancel');
+  await new Promise((resolve) => setTimeout(resolve, 800));
+  assert.equal(await loads(page), n);
+  assert.match((await shown(page)).failure, /^Reading stopped/);
+  await page.evaluate(() => {
+    delete File.prototype.arrayBuffer;
+    delete File.prototype.size;
+  });
   await page.close();
 });
 

@@ -67,6 +67,11 @@ struct Gearbox {
   Train input;
 };
 
+// How the two threads of a pair of standard threads must stand on one
+// screw: the smaller passing through the larger one's nut, one inside a
+// sleeve that carries the other outside, or no matter.
+enum class Nest { through, sleeve, none };
+
 // What a lathe file says.
 struct Lathe {
   std::string name;
@@ -181,9 +186,15 @@ std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const 
 
 // Reads a desired pitch, "100", "100 tpi" or "0.05 mm" (per turn), or in
 // the other forms a console answer takes ("12 1/2", "0,05 mm", "0.01 in"
-// per turn), into `epitch` in tpi; false, leaving it alone, for anything
-// else.
-bool readpitch(std::string_view text, double &epitch);
+// per turn), into `epitch` in tpi, finite and above 0, with the console's
+// note of it in `note` (empty for a plain number); false, leaving both
+// alone, for anything else, a number with a remark after it included.
+bool readpitch(std::string_view text, double &epitch, std::string *note = nullptr);
+
+// Reads a length as the console reads a nut's thickness or the motion,
+// "0.375", "3/8", "10 mm", "0,5" or "1 cm", into `inches`, finite and not
+// negative, with the console's note as readpitch gives it.
+bool readlength(std::string_view text, double &inches, std::string *note = nullptr);
 
 // Everything a front-end shows of a lathe file's text: its fault, or its
 // threads with their list and data file texts.

@@ -28,7 +28,7 @@ constexpr std::int32_t readwait = 3000;
 // refused before a byte is read, and without waiting, as an open of a FIFO
 // without a writer would. Each read waits at most `readwait` for bytes, as
 // waitstream's do. Returns the stream and sets `how` to Opened::file, or
-// returns null and says in `how` why not.
+// returns null and says in `how` why not (and, when it failed, in errno).
 std::FILE *openreg(const char *name, Opened &how);
 
 // A stream that reads the descriptor `fd`, open for reading, and owns it:

@@ -3,6 +3,7 @@
 #ifndef APP_ANSWER_H
 #define APP_ANSWER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,9 @@ struct Answer {
   Reading how;
   double value;      // in the question's unit, tpi or in
   std::string note;  // what was taken, for read and unclear; no line end
+  // The characters of the line read, for plain and read: the whitespace
+  // before the number, its form and its unit; what follows is a remark.
+  std::size_t used = 0;
 };
 
 // Reads the answer `line` to a question of measure `m` and default `def`.

@@ -45,6 +45,12 @@ using Passed = std::function<void(const Passover &)>;
 Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed,
              bool *started = nullptr);
 
+// The number at the start of `text` as a value line's is read, leading
+// whitespace passed over; sets *end past it, or to `text` when the text
+// holds none (then returns 0). For a front end's own fields that take a
+// number as the data file writes one.
+double readnumber(const char *text, const char **end);
+
 // Sorts the `n` values of `tab` ascending, equal values kept in their
 // order, as the console does once the table is loaded.
 void sorttab(double *tab, std::int16_t n);

@@ -50,10 +50,12 @@ struct Travel {
 // The travel report for the ordered pair `p` of effective pitch `epitch`,
 // nuts `cnut` and `fnut` thick and a motion `motion`. Each length forms the
 // turns anew in extended, unrounded, divides and adds in extended and
-// rounds once. The turns keep the sign of the motion; the lengths and
-// distances take the size of the travel, so a negative motion only turns
-// the screw the other way. No range check: NaN and infinities go where they
-// lead.
+// rounds once. The turns keep the sign of the motion; each length and
+// distance is the size of its thread's share of the travel (|turns / pitch|,
+// and the nut after it for a length), so a negative motion only turns the
+// screw the other way, and of negative pitches the larger share is the
+// maximum distance between the nuts, the smaller the minimum. No range
+// check: NaN and infinities go where they lead.
 Travel travel(const Pair &p, double epitch, double cnut, double fnut, double motion);
 
 }  // namespace app

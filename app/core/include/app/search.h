@@ -44,9 +44,9 @@ Match bestpair(const double *tab, std::int16_t n, double epitch);
 // The same, and adds what it cost to `*effort`.
 Match bestpair(const double *tab, std::int16_t n, double epitch, Effort *effort);
 
-// The same on a table of any size, `n` not capped at 400: for a program
+// The same on a list of any size, `n` not capped at 400: for a program
 // whose threads come from elsewhere than a data file.
-Match bestpair(const double *tab, std::size_t n, double epitch, Effort *effort);
+Match bestpair_unbounded(const double *tab, std::size_t n, double epitch, Effort *effort);
 
 // The `count` best pairs of the same search, best first: in order of error,
 // equal errors in the visiting order of bestpair_all, and only errors
@@ -61,9 +61,9 @@ std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, s
 std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, std::size_t count,
                              Effort *effort);
 
-// The same on a table of any size, `n` not capped at 400.
-std::vector<Match> bestpairs(const double *tab, std::size_t n, double epitch, std::size_t count,
-                             Effort *effort);
+// The same on a list of any size, `n` not capped at 400.
+std::vector<Match> bestpairs_unbounded(const double *tab, std::size_t n, double epitch,
+                                       std::size_t count, Effort *effort);
 
 namespace detail {
 

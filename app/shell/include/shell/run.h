@@ -1,17 +1,17 @@
 // The console program's run: the core's dialogue on standard output,
 // standard input and the machine's speaker, on the data file VARNOSKE.DAT.
-#ifndef APP_RUN_H
-#define APP_RUN_H
+#ifndef SHELL_RUN_H
+#define SHELL_RUN_H
 
 #include <string>
 
 #include "app/core.h"
 
-namespace app {
+namespace shell {
 
 // The program's console. Every failure of standard output is noted for
-// finish (app/output.h), which reports it at the end.
-class Console final : public Dialogue {
+// finish (shell/output.h), which reports it at the end.
+class Console final : public app::Dialogue {
  public:
   // Writes `text` to standard output and notes a failure of it.
   void say(const std::string &text) override;
@@ -20,7 +20,7 @@ class Console final : public Dialogue {
   // the prompt or in it (an answer to a question never seen is no answer),
   // or when standard input failed, after "diffthread: cannot read the
   // input: <reason>" on standard error.
-  bool ask(const Question &q, double def, double &value) override;
+  bool ask(const app::Question &q, double def, double &value) override;
   // Flushes standard output, so that the message is on the screen before
   // the tone holds the program, then sounds 440 Hz for 100 ms on the
   // machine's pc::ports() and pc::clock().
@@ -37,6 +37,6 @@ class Console final : public Dialogue {
 // ends the run.
 int run();
 
-}  // namespace app
+}  // namespace shell
 
-#endif  // APP_RUN_H
+#endif  // SHELL_RUN_H

@@ -1,10 +1,10 @@
 // The text screen at the start of a run.
-#ifndef APP_SCRINIT_H
-#define APP_SCRINIT_H
+#ifndef SHELL_SCRINIT_H
+#define SHELL_SCRINIT_H
 
 #include "pc/screen.h"
 
-namespace app {
+namespace shell {
 
 // Sets up `s` for the run, in this order: video mode 3 (80 x 25 colour
 // text), background 2 (green), text colour 14 (yellow), the whole screen
@@ -15,6 +15,6 @@ void scrinit(pc::Screen &s);
 // reset, the text left on the screen.
 void scrdone(pc::Screen &s);
 
-}  // namespace app
+}  // namespace shell
 
-#endif  // APP_SCRINIT_H
+#endif  // SHELL_SCRINIT_H

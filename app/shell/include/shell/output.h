@@ -1,9 +1,9 @@
 // The run's output on standard output: its failures noticed where they
 // happen and reported once, at the end.
-#ifndef APP_OUTPUT_H
-#define APP_OUTPUT_H
+#ifndef SHELL_OUTPUT_H
+#define SHELL_OUTPUT_H
 
-namespace app {
+namespace shell {
 
 // Notes a failure of standard output: when its error indicator is set and
 // no failure was noted before, keeps errno, so this must come before any
@@ -22,6 +22,6 @@ bool flushok();
 // process starts afresh.
 int finish(int status);
 
-}  // namespace app
+}  // namespace shell
 
-#endif  // APP_OUTPUT_H
+#endif  // SHELL_OUTPUT_H

@@ -1,13 +1,13 @@
 // The alarm tone on the PC speaker.
-#ifndef APP_BEEP_H
-#define APP_BEEP_H
+#ifndef SHELL_BEEP_H
+#define SHELL_BEEP_H
 
 #include <cstdint>
 
 #include "pc/clock.h"
 #include "pc/ports.h"
 
-namespace app {
+namespace shell {
 
 // Sounds `frequency` Hz for at least `duration` ms: programs timer channel
 // 2 for a square wave (B6h to port 43h, then the low and the high byte of
@@ -18,6 +18,6 @@ namespace app {
 // are written back as read. Does nothing when `frequency` is 0 or less.
 void beep(std::int16_t frequency, std::int32_t duration, pc::Ports &ports, pc::Clock &clock);
 
-}  // namespace app
+}  // namespace shell
 
-#endif  // APP_BEEP_H
+#endif  // SHELL_BEEP_H
