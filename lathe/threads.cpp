@@ -345,8 +345,8 @@ void eachtrain(const Lathe &lathe, F f) {
   std::vector<std::array<std::uint16_t, 2>> studs;
   for (const auto &pair : lathe.compound) {
     for (int way = 0; way < 2; ++way) {
-      const std::array<std::uint16_t, 2> s = way == 0 ? pair : std::array<std::uint16_t, 2>{
-                                                                   pair[1], pair[0]};
+      const std::array<std::uint16_t, 2> s =
+          way == 0 ? pair : std::array<std::uint16_t, 2>{pair[1], pair[0]};
       if (std::find(studs.begin(), studs.end(), s) == studs.end()) studs.push_back(s);
     }
   }
@@ -413,8 +413,8 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
   eachtrain(lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum,
                        std::uint32_t order) {
     table.add(num, den, t, sum, order);
-    own = own || (lathe.hasbox && t.gears == in.gears &&
-                  std::equal(t.teeth, t.teeth + t.gears, in.teeth));
+    own = own ||
+          (lathe.hasbox && t.gears == in.gears && std::equal(t.teeth, t.teeth + t.gears, in.teeth));
   });
   std::vector<Ratio> rs = table.list();
   if (lathe.hasbox) {
@@ -560,8 +560,8 @@ u64 inrange(const Rational &base, const std::vector<Ratio> &rs, const Lathe &lat
     return lo;
   };
   const std::size_t from = first([&](double v) { return v >= lathe.tpimin; });
-  const std::size_t to = lathe.tpimax > 0.0 ? first([&](double v) { return v > lathe.tpimax; })
-                                            : rs.size();
+  const std::size_t to =
+      lathe.tpimax > 0.0 ? first([&](double v) { return v > lathe.tpimax; }) : rs.size();
   return to > from ? to - from : 0;
 }
 
@@ -676,19 +676,19 @@ std::vector<Setup> setups(const Lathe &lathe, const Rational &tpi) {
       found.push_back(Found{Setup{t, true}, 0, 0});
     }
   }
-  eachtrain(lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum,
-                       std::uint32_t order) {
-    for (std::size_t p = 0; p < base.size(); ++p) {
-      if (base[p].num == 0 || !cuts(base[p], num, den)) continue;
-      // The chart's own train at a position: the fitted setup, had already.
-      if (isinput(t) && lathe.box.tpi[p].num == tpi.num && lathe.box.tpi[p].den == tpi.den) {
-        continue;
-      }
-      Train at = t;
-      at.chart = lathe.hasbox ? static_cast<int>(p) : -1;
-      found.push_back(Found{Setup{at, false}, sum, order});
-    }
-  });
+  eachtrain(
+      lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum, std::uint32_t order) {
+        for (std::size_t p = 0; p < base.size(); ++p) {
+          if (base[p].num == 0 || !cuts(base[p], num, den)) continue;
+          // The chart's own train at a position: the fitted setup, had already.
+          if (isinput(t) && lathe.box.tpi[p].num == tpi.num && lathe.box.tpi[p].den == tpi.den) {
+            continue;
+          }
+          Train at = t;
+          at.chart = lathe.hasbox ? static_cast<int>(p) : -1;
+          found.push_back(Found{Setup{at, false}, sum, order});
+        }
+      });
   std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
     if (a.setup.fitted != b.setup.fitted) return a.setup.fitted;
     return std::make_tuple(a.setup.train.gears, a.sum, a.order, a.setup.train.chart) <

@@ -161,13 +161,14 @@ std::map<Terms, Expected> enumerate(const lathe::Lathe &l) {
       int sum = 0;
       for (std::size_t k = 0; k < t.size(); ++k) {
         sum += t[k];
-        if (pinned < 0 || k == 0 || k == 3) at.push_back(k == 0 && l.driver > 0 ? 0 : firstof(t[k]));
+        if (pinned < 0 || k == 0 || k == 3)
+          at.push_back(k == 0 && l.driver > 0 ? 0 : firstof(t[k]));
         if (pinned >= 0 && k == 1) at.push_back(static_cast<std::size_t>(pinned));
       }
       const int chart = l.hasbox ? static_cast<int>(p) : -1;
-      const auto key = asfitted ? std::make_tuple(0, std::size_t{0}, 0, chart,
-                                                  std::vector<std::size_t>{}, 0)
-                                : std::make_tuple(1, t.size(), sum, pinned < 0 ? 0 : 1, at, chart);
+      const auto key =
+          asfitted ? std::make_tuple(0, std::size_t{0}, 0, chart, std::vector<std::size_t>{}, 0)
+                   : std::make_tuple(1, t.size(), sum, pinned < 0 ? 0 : 1, at, chart);
       if (e.simplest.empty() || key < e.key) {
         e.key = key;
         e.simplest = t;
@@ -181,8 +182,8 @@ std::map<Terms, Expected> enumerate(const lathe::Lathe &l) {
   // The pinned pairs' ways round, each once.
   std::vector<std::pair<int, int>> studs;
   for (const auto &pair : l.compound) {
-    for (const std::pair<int, int> &s : {std::make_pair(int{pair[0]}, int{pair[1]}),
-                                        std::make_pair(int{pair[1]}, int{pair[0]})}) {
+    for (const std::pair<int, int> &s :
+         {std::make_pair(int{pair[0]}, int{pair[1]}), std::make_pair(int{pair[1]}, int{pair[0]})}) {
       if (std::find(studs.begin(), studs.end(), s) == studs.end()) studs.push_back(s);
     }
   }
@@ -332,10 +333,9 @@ TEST(LatheThreads, GearboxPositions) {
                   (t.fitted ? " fitted" : ""));
   }
   // 8 and 16 as fitted, at 40/20 (half the lead: twice the tpi) and at 20/40.
-  const std::vector<std::string> want = {"4/1 chart 8, A 40 D 20 1",
-                                         "8/1 chart 8, A 40 D 40 2 fitted",
-                                         "16/1 chart 16, A 40 D 40 2 fitted",
-                                         "32/1 chart 16, A 20 D 40 1"};
+  const std::vector<std::string> want = {
+      "4/1 chart 8, A 40 D 20 1", "8/1 chart 8, A 40 D 40 2 fitted",
+      "16/1 chart 16, A 40 D 40 2 fitted", "32/1 chart 16, A 20 D 40 1"};
   EXPECT_EQ(got, want);
   // A data line names the train by its tooth counts, then the position.
   EXPECT_EQ(lathe::datatext(box, lathe::threads(box)),
@@ -361,10 +361,10 @@ TEST(LatheThreads, ChartPositionsInPlainDecimals) {
   for (const lathe::Thread &t : list) {
     if (t.fitted) fitted.push_back(lathe::traintext(box, t.train));
   }
-  const std::vector<std::string> want = {
-      "chart 0.0625, A 20 D 40", "chart 8, A 20 D 40",  "chart 10, A 20 D 40",
-      "chart 11.5, A 20 D 40",   "chart 20, A 20 D 40", "chart 40, A 20 D 40",
-      "chart 80, A 20 D 40",     "chart 160, A 20 D 40"};
+  const std::vector<std::string> want = {"chart 0.0625, A 20 D 40", "chart 8, A 20 D 40",
+                                         "chart 10, A 20 D 40",     "chart 11.5, A 20 D 40",
+                                         "chart 20, A 20 D 40",     "chart 40, A 20 D 40",
+                                         "chart 80, A 20 D 40",     "chart 160, A 20 D 40"};
   EXPECT_EQ(fitted, want);
   const std::string all = lathe::listtext(box, list) + lathe::datatext(box, list) +
                           lathe::setupstext(box, *lathe::nearest(list, 160.0));
@@ -374,9 +374,13 @@ TEST(LatheThreads, ChartPositionsInPlainDecimals) {
     std::uint64_t num, den;
     const char *text;
   };
-  const Row rows[] = {{160, 1, "160"},     {23, 2, "11.5"},   {1, 16, "0.0625"},
-                      {123457, 100000, "1.23457"}, {1, 3, "0.33333333333333333"},
-                      {2, 3, "0.66666666666666667"}, {1999999999999999999, 1000000000000000000, "2"}};
+  const Row rows[] = {{160, 1, "160"},
+                      {23, 2, "11.5"},
+                      {1, 16, "0.0625"},
+                      {123457, 100000, "1.23457"},
+                      {1, 3, "0.33333333333333333"},
+                      {2, 3, "0.66666666666666667"},
+                      {1999999999999999999, 1000000000000000000, "2"}};
   for (const Row &r : rows) {
     EXPECT_EQ(lathe::decimaltext(lathe::Rational{r.num, r.den}), r.text) << r.text;
   }
@@ -385,8 +389,8 @@ TEST(LatheThreads, ChartPositionsInPlainDecimals) {
 // Every setup of a thread, simplest first: the lever alone, then fewest
 // gears, fewest teeth, the set's order, the lowest chart position.
 TEST(LatheThreads, SetupsSimplestFirst) {
-  const lathe::Lathe box = read(
-      "gears = [30, 20, 40, 60]\n[gearbox]\nthreads = [8, 16, 24, 48]\ninput = [20, 40]\n");
+  const lathe::Lathe box =
+      read("gears = [30, 20, 40, 60]\n[gearbox]\nthreads = [8, 16, 24, 48]\ninput = [20, 40]\n");
   const std::vector<lathe::Thread> list = lathe::threads(box);
   const lathe::Thread *eight = lathe::nearest(list, 8.1);
   ASSERT_NE(eight, nullptr);
