@@ -26,6 +26,27 @@ std::pair<u64, u64> mul128(u64 a, u64 b) {
   return {static_cast<u64>(p >> 64), static_cast<u64>(p)};
 }
 
+// How many bits `v` takes: 0 for 0.
+int width(u128 v) {
+  int w = 0;
+  for (; v != 0; v >>= 1) ++w;
+  return w;
+}
+
+// num / den and its remainder by shifting and subtracting: a rare path, and
+// one that the browser's build takes without a 128-bit division routine.
+std::pair<u128, u128> divide(u128 num, u128 den) {
+  u128 q = 0;
+  for (int shift = width(num) - width(den); shift >= 0; --shift) {
+    const u128 part = den << shift;
+    if (num >= part) {
+      num -= part;
+      q |= u128{1} << shift;
+    }
+  }
+  return {q, num};
+}
+
 // num / den rounded once to the nearest double, ties to even: long
 // division, bit by bit, to 55 significant bits and a sticky bit, then
 // rounding to 53 by hand, so that no step depends on the machine's
@@ -37,8 +58,7 @@ double rounded(u128 num, u128 den) {
   if (num <= exact && den <= exact) {
     return static_cast<double>(static_cast<u64>(num)) / static_cast<double>(static_cast<u64>(den));
   }
-  u128 q = num / den;
-  u128 rem = num % den;
+  auto [q, rem] = divide(num, den);
   int e = 0;
   bool sticky = false;
   const u128 top = u128{1} << 54;
@@ -86,9 +106,11 @@ std::string decimaltext(const Rational &r) {
   // remainder times ten fits 128 bits, and each digit is below ten.
   std::string digits;
   for (int place = 0; place < 17 && rem != 0; ++place) {
-    const u128 ten = u128{rem} * 10;
-    digits += static_cast<char>('0' + static_cast<int>(ten / r.den));
-    rem = static_cast<u64>(ten % r.den);
+    u128 ten = u128{rem} * 10;
+    char digit = '0';
+    for (; ten >= r.den; ten -= r.den) ++digit;
+    digits += digit;
+    rem = static_cast<u64>(ten);
   }
   if (rem != 0 && u128{rem} * 2 >= r.den) {
     // Rounded half up, the carry going into the whole part if it must.
@@ -444,104 +466,11 @@ bool threadof(const Rational &base, const Ratio &r, Rational &tpi, double &value
   return true;
 }
 
-// One chart position's threads in the making, ascending: the position's
-// thread of ratio 1, and the ratio whose thread is next, as its value and
-// its exact terms (not in lowest terms).
-struct Run {
-  Rational base;
-  std::uint32_t chart;  // the position, 0 without a gearbox
-  std::size_t next;     // the ratio
-  double value;
-  Rational tpi;
-  bool small;  // base's terms below 2^35, a ratio's below 2^18: a thread's below 2^53
-};
-
-// Whether a = b, exactly.
-bool same(const Rational &a, const Rational &b) {
-  return mul128(a.num, b.den) == mul128(b.num, a.den);
-}
-
-// A binary heap of the runs by their next threads, the least on top. It
-// holds positions into the runs with their values, small and near.
-class Heap {
- public:
-  explicit Heap(std::vector<Run> &runs) : runs_(runs) {
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-      heads_.push_back(Head{runs[k].value, static_cast<std::uint32_t>(k)});
-    }
-    for (std::size_t k = heads_.size() / 2; k-- > 0;) sift(k);
-  }
-
-  bool empty() const { return heads_.empty(); }
-  Run &top() { return runs_[heads_.front().run]; }
-
-  // The top's run has moved on: it goes down to its place.
-  void down() {
-    heads_.front().value = top().value;
-    sift(0);
-  }
-
-  // The top's run has ended.
-  void pop() {
-    heads_.front() = heads_.back();
-    heads_.pop_back();
-    if (!heads_.empty()) sift(0);
-  }
-
- private:
-  struct Head {
-    double value;
-    std::uint32_t run;
-  };
-
-  bool first(const Head &a, const Head &b) const {
-    if (a.value != b.value) return a.value < b.value;
-    const Run &ra = runs_[a.run];
-    const Run &rb = runs_[b.run];
-    return mul128(ra.tpi.num, rb.tpi.den) < mul128(rb.tpi.num, ra.tpi.den);
-  }
-
-  void sift(std::size_t k) {
-    const std::size_t n = heads_.size();
-    const Head h = heads_[k];
-    for (;;) {
-      std::size_t c = 2 * k + 1;
-      if (c >= n) break;
-      if (c + 1 < n && first(heads_[c + 1], heads_[c])) ++c;
-      if (!first(heads_[c], h)) break;
-      heads_[k] = heads_[c];
-      k = c;
-    }
-    heads_[k] = h;
-  }
-
-  std::vector<Run> &runs_;
-  std::vector<Head> heads_;
-};
-
-// Moves `run` to its next thread within the range; false when it has none.
-// Small terms are multiplied as they are, their double one division;
-// others go through lowest terms.
-bool advance(Run &run, const std::vector<Ratio> &rs, const Lathe &lathe) {
-  for (; run.next < rs.size(); ++run.next) {
-    const Ratio &r = rs[run.next];
-    if (run.small) {
-      run.tpi = Rational{run.base.num * r.den, run.base.den * r.num};
-      run.value = static_cast<double>(run.tpi.num) / static_cast<double>(run.tpi.den);
-    } else if (!threadof(run.base, r, run.tpi, run.value)) {
-      continue;  // beyond 64 bits: not under the file's limits
-    }
-    if (run.value < lathe.tpimin) continue;
-    if (lathe.tpimax > 0.0 && run.value > lathe.tpimax) return false;
-    return true;
-  }
-  return false;
-}
-
-// The number of threads of the position of `base` within the range: those
-// of the ratios from the first whose thread reaches tpimin to the last
-// within tpimax, found by halving, since they ascend.
-u64 inrange(const Rational &base, const std::vector<Ratio> &rs, const Lathe &lathe) {
+// The ratios whose threads at the position of `base` are within the
+// range, [first, last): from the first whose thread reaches tpimin to the
+// last within tpimax, found by halving, since they ascend.
+std::pair<std::size_t, std::size_t> inrange(const Rational &base, const std::vector<Ratio> &rs,
+                                            const Lathe &lathe) {
   const auto value = [&](std::size_t k) {
     Rational tpi{0, 1};
     double v = 0.0;
@@ -562,7 +491,56 @@ u64 inrange(const Rational &base, const std::vector<Ratio> &rs, const Lathe &lat
   const std::size_t from = first([&](double v) { return v >= lathe.tpimin; });
   const std::size_t to =
       lathe.tpimax > 0.0 ? first([&](double v) { return v > lathe.tpimax; }) : rs.size();
-  return to > from ? to - from : 0;
+  return {from, std::max(from, to)};
+}
+
+// Whether a = b, exactly.
+bool same(const Rational &a, const Rational &b) {
+  return mul128(a.num, b.den) == mul128(b.num, a.den);
+}
+
+// One chart position's thread of one ratio, before equal threads merge.
+struct Product {
+  double value;
+  std::uint32_t ratio;
+  std::uint32_t chart;
+};
+
+u64 bitsof(double v) {
+  u64 bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// The products in ascending value: a counting sort on their doubles' bits
+// (which ascend with a positive double), spread over as many buckets as
+// there are products, each bucket then sorted by value.
+void sortbyvalue(std::vector<Product> &all) {
+  const std::size_t n = all.size();
+  if (n < 2) return;
+  u64 lo = ~u64{0}, hi = 0;
+  for (const Product &p : all) {
+    lo = std::min(lo, bitsof(p.value));
+    hi = std::max(hi, bitsof(p.value));
+  }
+  int shift = 0;
+  while (((hi - lo) >> shift) >= n) ++shift;
+  const auto bucket = [&](const Product &p) {
+    return static_cast<std::size_t>((bitsof(p.value) - lo) >> shift);
+  };
+  std::vector<std::uint32_t> start(n + 1, 0);
+  for (const Product &p : all) ++start[bucket(p) + 1];
+  for (std::size_t b = 0; b < n; ++b) start[b + 1] += start[b];
+  std::vector<Product> sorted(n);
+  std::vector<std::uint32_t> at(start.begin(), start.end() - 1);
+  for (const Product &p : all) sorted[at[bucket(p)]++] = p;
+  for (std::size_t b = 0; b < n; ++b) {
+    const auto from = sorted.begin() + start[b], to = sorted.begin() + start[b + 1];
+    if (to - from > 1) {
+      std::sort(from, to, [](const Product &x, const Product &y) { return x.value < y.value; });
+    }
+  }
+  all.swap(sorted);
 }
 
 }  // namespace
@@ -582,61 +560,95 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
   const std::vector<Rational> base = bases(lathe);
 
   most = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
   for (const Rational &b : base) {
-    if (b.num != 0) most += inrange(b, rs, lathe);
+    spans.push_back(b.num == 0 ? std::make_pair(std::size_t{0}, std::size_t{0})
+                               : inrange(b, rs, lathe));
+    most += spans.back().second - spans.back().first;
   }
   if (most > maxlist) return false;
 
-  // The positions' runs merged through a heap of their next threads, the
-  // least on top; equal threads meet there one after the other.
+  // Every position's threads, merged by value; equal doubles settled
+  // exactly. Small terms are multiplied as they are, their double one
+  // division (below 2^53: exact); others go through lowest terms.
   const u64 small = u64{1} << 35;
-  std::vector<Run> runs;
+  const auto terms = [&](const Product &p) {
+    const Rational &b = base[p.chart];
+    const Ratio &r = rs[p.ratio];
+    Rational tpi{0, 1};
+    if (b.num < small && b.den < small) {
+      tpi = Rational{b.num * r.den, b.den * r.num};
+    } else {
+      (void)product(b, Rational{r.den, r.num}, tpi);
+    }
+    return tpi;
+  };
+  std::vector<Product> all;
+  all.reserve(static_cast<std::size_t>(most));
   for (std::size_t p = 0; p < base.size(); ++p) {
-    if (base[p].num == 0) continue;
-    Run run{base[p],
-            static_cast<std::uint32_t>(p),
-            0,
-            0.0,
-            Rational{0, 1},
-            base[p].num < small && base[p].den < small};
-    if (advance(run, rs, lathe)) runs.push_back(run);
-  }
-  Heap heap(runs);
-
-  while (!heap.empty()) {
-    const Run &top = heap.top();
-    const Rational tpi = top.tpi;
-    const double value = top.value;
-    const Ratio *best = nullptr;
-    std::uint32_t chart = 0;
-    u64 count = 0;
-    while (!heap.empty() && heap.top().value == value && same(heap.top().tpi, tpi)) {
-      Run &run = heap.top();
-      const Ratio &r = rs[run.next];
-      count += r.count;
-      // The lever alone first, at its lowest position; then the simplest
-      // train, at the lowest position that gives it.
-      const bool better =
-          best == nullptr ||
-          (r.fitted ? !best->fitted || run.chart < chart
-                    : !best->fitted && (simpler(r.train.gears, r.sum, r.order, best->train.gears,
-                                                best->sum, best->order) ||
-                                        (r.order == best->order && run.chart < chart)));
-      if (better) {
-        best = &r;
-        chart = run.chart;
-      }
-      ++run.next;
-      if (advance(run, rs, lathe)) {
-        heap.down();
+    const Rational &b = base[p];
+    const bool fast = b.num < small && b.den < small;
+    for (std::size_t k = spans[p].first; k < spans[p].second; ++k) {
+      double v = 0.0;
+      if (fast) {
+        v = static_cast<double>(b.num * rs[k].den) / static_cast<double>(b.den * rs[k].num);
       } else {
-        heap.pop();
+        Rational tpi{0, 1};
+        if (!threadof(b, rs[k], tpi, v)) continue;  // beyond 64 bits: not under the file's limits
+      }
+      all.push_back(Product{v, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(p)});
+    }
+  }
+  // One position's threads ascend as they are, each distinct.
+  if (base.size() > 1) sortbyvalue(all);
+
+  std::size_t distinct = all.empty() ? 0 : 1;
+  for (std::size_t k = 1; k < all.size(); ++k) distinct += all[k].value != all[k - 1].value;
+  list.reserve(distinct);
+  for (std::size_t from = 0; from < all.size();) {
+    std::size_t to = from + 1;
+    while (to < all.size() && all[to].value == all[from].value) ++to;
+    // Equal doubles of distinct fractions, only ever of large terms.
+    bool one = true;
+    if (to - from > 1) {
+      const Rational first = terms(all[from]);
+      for (std::size_t k = from + 1; k < to && one; ++k) one = same(terms(all[k]), first);
+      if (!one) {
+        std::sort(all.begin() + static_cast<std::ptrdiff_t>(from),
+                  all.begin() + static_cast<std::ptrdiff_t>(to),
+                  [&](const Product &x, const Product &y) { return less(terms(x), terms(y)); });
       }
     }
-    Train t = best->fitted ? lathe.box.input : best->train;
-    t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
-    const Rational lowest = reduced(tpi.num, tpi.den);
-    list.push_back(Thread{lowest, value, mmof(lowest), t, count, best->fitted});
+    for (std::size_t k = from; k < to;) {
+      const Rational tpi = terms(all[k]);
+      const Ratio *best = nullptr;
+      std::uint32_t chart = 0;
+      u64 count = 0;
+      std::size_t j = k;
+      for (; j < to && (one || j == k || same(terms(all[j]), tpi)); ++j) {
+        const Ratio &r = rs[all[j].ratio];
+        const std::uint32_t at = all[j].chart;
+        count += r.count;
+        // The lever alone first, at its lowest position; then the simplest
+        // train, at the lowest position that gives it.
+        const bool better =
+            best == nullptr ||
+            (r.fitted ? !best->fitted || at < chart
+                      : !best->fitted && (simpler(r.train.gears, r.sum, r.order, best->train.gears,
+                                                  best->sum, best->order) ||
+                                          (r.order == best->order && at < chart)));
+        if (better) {
+          best = &r;
+          chart = at;
+        }
+      }
+      Train t = best->fitted ? lathe.box.input : best->train;
+      t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
+      const Rational lowest = reduced(tpi.num, tpi.den);
+      list.push_back(Thread{lowest, all[k].value, mmof(lowest), t, count, best->fitted});
+      k = j;
+    }
+    from = to;
   }
   return true;
 }
