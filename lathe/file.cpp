@@ -2,7 +2,20 @@
 // the browser build has none of.
 #define TOML_EXCEPTIONS 0
 #define TOML_ENABLE_FORMATTERS 0
+// toml++'s own checks stay checks in every build: without them its release
+// build takes each as given, an assumption of the optimiser, and a false
+// one is undefined behaviour; with them it ends the program, with its
+// message. The file's shape is bounded before toml++ reads it (Shape,
+// below), so that none is false; the fuzz stage holds it so.
+#ifdef NDEBUG
+#define DIFFTHREAD_NDEBUG
+#undef NDEBUG
+#endif
 #include <toml++/toml.h>
+#ifdef DIFFTHREAD_NDEBUG
+#define NDEBUG
+#undef DIFFTHREAD_NDEBUG
+#endif
 
 #include <algorithm>
 #include <array>
@@ -11,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "lathe/lathe.h"
 #include "rational.h"
@@ -349,6 +363,182 @@ bool codepoint(std::string_view text, std::size_t k, char32_t &cp, std::size_t &
   return true;
 }
 
+// The deepest that keys, tables and lists may nest in a lathe file, which
+// needs 3 (gearbox.input's list): toml++ goes down a key's parts and a
+// file's nesting by recursion, and a key of 300,000 parts overflows the
+// stack, the browser's first.
+constexpr int maxdepth = 16;
+
+bool barekey(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
+}
+
+// The file's shape outside strings and comments, followed character by
+// character before toml++ reads it: where keys stand and how deep the
+// nesting is, so that it is bounded; and the inputs that toml++ 3.3.0
+// (Debian's) does not check before it takes something as given, refused.
+// Its checks of them are assertions, which a release build turns into
+// assumptions of the optimiser:
+// - a table's "[" or "[[" followed by what starts no key, "[)";
+// - a "}" where a list expects a value, "[}";
+// - a date followed by "T" and no digit, "1979-05-27T:", and a date, a
+//   blank and one digit, "1979-05-27 1 ".
+// A lathe file has no dates or times, so a bare value holding a ":", or a
+// "-" but at its start or after an exponent's "e", is refused whole, as
+// are the control characters that TOML allows nowhere.
+class Shape {
+ public:
+  // Takes the character text[k], outside strings and comments; false with
+  // what is wrong in `what`.
+  bool step(std::string_view text, std::size_t k) {
+    const char c = text[k];
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7f) {
+      return fail("a control character outside quotes");
+    }
+    if (c == '\n') {
+      if (nest_.empty()) {  // a new line at the top: a key, a header or nothing
+        key_ = true;
+        started_ = false;
+        header_ = false;
+        depth_ = tabledepth_;
+      }
+      token_ = 0;
+      return true;
+    }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      token_ = 0;
+      return true;
+    }
+    if (header_) return headerstep(c);
+    if (key_) return keystep(text, k);
+    return valuestep(c);
+  }
+
+  // A string begins: a key's part, or a value.
+  bool quoted() {
+    token_ = 0;
+    return !key_ || started_ || begin();
+  }
+
+  const char *what() const { return what_; }
+
+ private:
+  bool fail(const char *what) {
+    what_ = what;
+    return false;
+  }
+
+  bool deeper() {
+    return ++depth_ <= maxdepth || fail("keys, tables and lists nested more than 16 deep");
+  }
+
+  // A key's first part.
+  bool begin() {
+    started_ = true;
+    depth_ = nest_.empty() ? tabledepth_ : nest_.back().depth + 1;
+    return deeper();
+  }
+
+  bool headerstep(char c) {
+    if (c == '.') return deeper();
+    if (c == ']') {
+      header_ = false;
+      key_ = false;
+      tabledepth_ = depth_;
+    }
+    return true;
+  }
+
+  bool keystep(std::string_view text, std::size_t k) {
+    const char c = text[k];
+    if (!started_ && nest_.empty() && c == '[') {
+      // A table's header: its name must follow the brackets.
+      std::size_t n = k + 1;
+      if (n < text.size() && text[n] == '[') ++n;
+      while (n < text.size() && (text[n] == ' ' || text[n] == '\t')) ++n;
+      if (n < text.size() && !barekey(text[n]) && text[n] != '"' && text[n] != '\'' &&
+          text[n] != ']') {
+        return fail("a table's name must follow its '['");
+      }
+      header_ = true;
+      started_ = true;
+      depth_ = 0;
+      return deeper();
+    }
+    if (!started_ && c == '}' && !nest_.empty() && nest_.back().table) return close();
+    if (!started_ && !begin()) return false;
+    if (c == '.') return deeper();
+    if (c == '=') {
+      key_ = false;
+      token_ = 0;
+    }
+    return true;
+  }
+
+  bool valuestep(char c) {
+    switch (c) {
+      case '[':
+      case '{':
+        token_ = 0;
+        nest_.push_back(Open{depth_, c == '{'});
+        if (!deeper()) return false;
+        if (c == '{') {
+          key_ = true;
+          started_ = false;
+        }
+        return true;
+      case ']':
+      case '}':
+        token_ = 0;
+        if (nest_.empty()) return true;  // toml++ says what is wrong
+        if (c == '}' && !nest_.back().table) return fail("a '}' inside a list, which ']' ends");
+        if ((c == '}') != nest_.back().table) return true;  // toml++ says what is wrong
+        return close();
+      case ',':
+        token_ = 0;
+        if (!nest_.empty() && nest_.back().table) {
+          key_ = true;
+          started_ = false;
+        }
+        return true;
+      case '=':
+      case '#': token_ = 0; return true;
+      default: break;
+    }
+    ++token_;
+    if (c == ':' || (c == '-' && token_ > 1 && prev_ != 'e' && prev_ != 'E')) {
+      return fail("a date or a time, which a lathe file has none of");
+    }
+    prev_ = c;
+    return true;
+  }
+
+  // The list or inline table that ends here.
+  bool close() {
+    depth_ = nest_.back().depth;
+    nest_.pop_back();
+    key_ = false;
+    token_ = 0;
+    return true;
+  }
+
+  // An open list or inline table, and the depth of the key it is the value of.
+  struct Open {
+    int depth;
+    bool table;
+  };
+  std::vector<Open> nest_;
+  bool key_ = true;       // a key is due or being read
+  bool started_ = false;  // and has begun
+  bool header_ = false;   // a table's header is being read
+  int depth_ = 0;         // of the key's part, the value or the list's items at hand
+  int tabledepth_ = 0;    // of the table the top-level keys go into
+  int token_ = 0;         // characters of the bare value at hand
+  char prev_ = 0;         // its character before
+  const char *what_ = "";
+};
+
 // The lathe file in ASCII alone, for toml++: its tests of a code point for
 // Unicode whitespace reach an unreachable branch for many characters
 // (U+00A1 to U+0499, U+2014, U+FB26 and others), and it makes them in
@@ -369,14 +559,18 @@ class Ascii {
     while (k_ < text_.size()) {
       const char c = text_[k_];
       bool ok = true;
-      if (c == '#') {
+      if (broken_) {
+        rest(out);
+      } else if (c == '#') {
         ok = comment(out);
       } else if (c == '"') {
-        ok = basic(out);
+        ok = shape_.quoted() ? basic(out) : fail(shape_.what());
       } else if (c == '\'') {
-        ok = literal(out);
+        ok = shape_.quoted() ? literal(out) : fail(shape_.what());
       } else if (static_cast<unsigned char>(c) >= 0x80) {
         ok = fail("a character beyond ASCII outside quotes and comments");
+      } else if (!shape_.step(text_, k_)) {
+        ok = fail(shape_.what());
       } else {
         copy(out);
       }
@@ -445,10 +639,11 @@ class Ascii {
         while (k_ < text_.size() && text_[k_] == '"') copy(out);
         return true;
       }
-      if (c == '\n' && !many) return true;  // toml++ says what is wrong
+      if (c == '\n' && !many) return broken();
       if (c == '\\') {
         copy(out);
         if (k_ >= text_.size()) return true;
+        if (text_[k_] == '\n' && !many) return broken();
         // An escape of a character beyond ASCII is none: toml++ says so.
         if (!ascii()) {
           if (!beyond([&](char32_t) { out += '?'; })) return false;
@@ -501,17 +696,41 @@ class Ascii {
       if (k_ < text_.size() && text_[k_] == '\'') {
         out += many ? "\"\"\"" : "\"";
         k_ += open;
+        while (many && k_ < text_.size() && text_[k_] == '\'') copy(out);
         return true;
       }
     }
     // The closing quotes, or the line end or end of text toml++ complains of.
     while (k_ < text_.size() && text_[k_] == '\'' && k_ < end + quotes + open) copy(out);
+    if (!many && (k_ >= text_.size() || text_[k_] == '\n')) return broken();
+    // Quotes beyond the two that the text may end with open nothing: toml++
+    // refuses them as they are.
+    while (many && k_ < text_.size() && text_[k_] == '\'') copy(out);
     return true;
+  }
+
+  // A one-line string that its line does not close: toml++ stops there,
+  // so what follows is copied for it, each character beyond ASCII as "?",
+  // and the fault is toml++'s, on the same line as an ASCII file's.
+  bool broken() {
+    broken_ = true;
+    return true;
+  }
+
+  void rest(std::string &out) {
+    if (ascii()) {
+      copy(out);
+    } else {
+      out += '?';
+      ++k_;
+    }
   }
 
   std::string_view text_;
   std::size_t k_ = 0;
   long line_ = 1;
+  Shape shape_;
+  bool broken_ = false;
   Problem problem_{0, "", ""};
 };
 

@@ -182,32 +182,28 @@ std::string setupstext(const Lathe &lathe, const Thread &thread) {
 }
 
 std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
-  std::vector<double> tab;
-  tab.reserve(list.size());
-  for (const Thread &t : list) tab.push_back(t.value);
-  app::Effort effort;
-  const std::vector<app::Match> ranked =
-      app::bestpairs_unbounded(tab.data(), tab.size(), ask.epitch, ask.count, &effort);
-
+  const std::vector<Ranked> ranked = rankpairs(list, ask);
   std::string text = heading(lathe, list.size()) + "\n";
   text += format("\nBest pairs for %.3lf tpi:\n", ask.epitch);
   std::size_t rank = 0;
-  for (const app::Match &m : ranked) {
-    const auto i = static_cast<std::size_t>(m.i);
-    const auto j = static_cast<std::size_t>(m.j);
-    const Thread &c = list[tab[i] <= tab[j] ? i : j];
-    const Thread &f = list[tab[i] <= tab[j] ? j : i];
-    text += format("%3zu. effective pitch %.3lf tpi, error %.3lf tpi\n", ++rank,
-                   app::effpitch(c.value, f.value), m.err);
-    text += format("     coarse %10.3lf tpi = %8.3lf mm/thrd  %s\n", c.value, app::mmconv(c.value),
-                   traintext(lathe, c.train).c_str());
-    text += format("     fine   %10.3lf tpi = %8.3lf mm/thrd  %s\n", f.value, app::mmconv(f.value),
-                   traintext(lathe, f.train).c_str());
+  for (const Ranked &r : ranked) {
+    const Thread &c = list[r.coarse];
+    const Thread &f = list[r.fine];
+    text += format("%3zu. effective pitch %.3lf tpi, error %.3lf tpi, %d gear change%s\n", ++rank,
+                   app::effpitch(c.value, f.value), r.err, r.changes, r.changes == 1 ? "" : "s");
+    text += format("     coarse %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", c.value,
+                   app::mmconv(c.value), r.clen, traintext(lathe, c.train).c_str());
+    text += format("     fine   %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", f.value,
+                   app::mmconv(f.value), r.flen, traintext(lathe, f.train).c_str());
   }
-  if (ranked.empty()) return text + app::bestlines(tab.data(), app::Match{-1, -1, 1e6}, ask.epitch);
-
-  text += app::bestlines(tab.data(), ranked.front(), ask.epitch);
-  const app::Pair pair = app::pairof(tab.data(), ranked.front());
+  if (ranked.empty()) {
+    return text + app::bestlines(nullptr, app::Match{-1, -1, 1e6}, ask.epitch);
+  }
+  // The best pair's lines and its travel report are the console's.
+  const double tab[2] = {list[ranked.front().coarse].value, list[ranked.front().fine].value};
+  const app::Match best{0, 1, ranked.front().err};
+  text += app::bestlines(tab, best, ask.epitch);
+  const app::Pair pair = app::pairof(tab, best);
   double e = 0.0;
   if (!app::effective(pair, e)) return text + app::refusalline();
   return text + app::travellines(app::travel(pair, e, ask.cnut, ask.fnut, ask.motion));

@@ -91,12 +91,16 @@ TEST(Loadtab, ValueLinesInTpiMode) {
       // A decimal comma is never read as the whole part before it; the
       // line after it still loads.
       {"decimal commas",
-       start + "1,25\n0,5 ; fine\n-1,5\n1.5,3\n1,x\n12\n",
+       start + "1,25\n0,5 ; fine\n-1,5\n1.5,3\n1,x\n12\n1,5,2\n1,234.5\n-1,234,567\n1,2345\n",
        {1.0, 12.0},
        "Line 2 of VARNOSKE.DAT passed over: decimal comma, write 1.25\n"
        "Line 3 of VARNOSKE.DAT passed over: decimal comma, write 0.5\n"
        "Line 4 of VARNOSKE.DAT passed over: decimal comma, write -1.5\n"
-       "Line 5 of VARNOSKE.DAT passed over: decimal comma\n"},
+       "Line 5 of VARNOSKE.DAT passed over: not one number\n"
+       "Line 8 of VARNOSKE.DAT passed over: not one number\n"
+       "Line 9 of VARNOSKE.DAT passed over: digit grouping, write 1234.5\n"
+       "Line 10 of VARNOSKE.DAT passed over: digit grouping, write -1234567\n"
+       "Line 11 of VARNOSKE.DAT passed over: decimal comma, write 1.2345\n"},
       {"zero",
        start + "0\n-0.0\n0x10\n",
        {},

@@ -57,11 +57,27 @@ void search(benchmark::State &state, const std::string &text) {
   state.counters["threads"] = static_cast<double>(list.size());
 }
 
+// The lathe's own exact ranking, as --pitch runs it: the list's
+// reciprocals taken afresh for each search.
+void ranking(benchmark::State &state, const std::string &text) {
+  const auto list = lathe::threads(read(text));
+  double epitch = 100.0;
+  for (auto _ : state) {
+    const lathe::Ask ask{epitch, 10, 0.375, 0.25, 0.25};
+    benchmark::DoNotOptimize(lathe::rankpairs(list, ask));
+    epitch = epitch < 2000.0 ? epitch * 1.37 : 100.0;
+  }
+  state.counters["threads"] = static_cast<double>(list.size());
+}
+
 BENCHMARK_CAPTURE(listing, mini, mini)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listing, thirty, thirty())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listing, thirty_gearbox48, boxed())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, mini, mini)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(search, thirty, thirty())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(search, thirty_gearbox48, boxed())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ranking, mini, mini)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ranking, thirty, thirty())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ranking, thirty_gearbox48, boxed())->Unit(benchmark::kMicrosecond);
 
 }  // namespace

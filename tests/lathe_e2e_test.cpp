@@ -140,10 +140,10 @@ TEST(DiffgearsData, GivesTheConsoleTheFirstPair) {
       fs::copy_file(testing_support::source_file(std::string("examples/") + name + ".toml"),
                     root / "lathe.toml");
       const std::string cd = "cd '" + root.string() + "' && ";
-      const std::string line = cd + gears + " --data lathe.toml > VARNOSKE.DAT && " + cd +
-                               "printf '" + pitch + "\\n\\n\\n\\n\\n\\n' | " + console +
-                               " > console && " + cd + gears + " --pitch " + pitch +
-                               " lathe.toml > pairs && " + cd + gears + " lathe.toml > list";
+      const std::string line =
+          cd + gears + " --data lathe.toml > VARNOSKE.DAT && " + cd + "printf '" + pitch +
+          "\\n\\n\\n\\n\\n\\n' | " + console + " > console && " + cd + gears + " --pitch " + pitch +
+          " --count 40 lathe.toml > pairs && " + cd + gears + " lathe.toml > list";
       ASSERT_EQ(std::system(line.c_str()), 0) << what;
       const auto read = [&](const char *file) {
         const std::string text = testing_support::read_file((root / file).string());
@@ -171,11 +171,26 @@ TEST(DiffgearsData, GivesTheConsoleTheFirstPair) {
       }
       const std::string best = from(pairs, "Of available threads");
       ASSERT_FALSE(best.empty()) << what << "\n" << pairs;
-      EXPECT_EQ(tail, best) << what;
-      // And that best pair is the first ranked.
+      // That best pair is the first ranked.
       const std::string first = pairs.substr(pairs.find("  1. "));
       EXPECT_EQ(tpi(first, "coarse "), tpi(best, "Coarse thread = ")) << what;
       EXPECT_EQ(tpi(first, "fine "), tpi(best, "Fine thread = ")) << what;
+      // The console's pair is the same, or one whose error ties with it
+      // exactly, which fewer gear changes or a shorter coarse thread rank
+      // after it: diffgears ranks it with the first one's error.
+      const std::string coarse = tpi(tail, "Coarse thread = "), fine = tpi(tail, "Fine thread = ");
+      if (coarse == tpi(best, "Coarse thread = ") && fine == tpi(best, "Fine thread = ")) {
+        EXPECT_EQ(tail, best) << what;
+        continue;
+      }
+      bool ranked = false;
+      for (std::size_t at = first.find(". effective"); at != std::string::npos && !ranked;
+           at = first.find(". effective", at + 1)) {
+        const std::string entry = first.substr(at, first.find(". effective", at + 1) - at);
+        ranked = tpi(entry, "coarse ") == coarse && tpi(entry, "fine ") == fine &&
+                 tpi(entry, "error ") == tpi(first, "error ");
+      }
+      EXPECT_TRUE(ranked) << what << "\n" << tail << pairs;
     }
   }
 }
@@ -213,7 +228,8 @@ TEST(Documents, LatheSessionIsARun) {
   fs::remove_all(scratch);
   session +=
       "$ diffgears --data examples/mini-lathe.toml > VARNOSKE.DAT\n"
-      "$ diffthread        # loads the 379 threads; its best pair for 100 is the first above\n";
+      "$ diffthread        # loads the 379 threads; its best pair for 100 ties with the first "
+      "above\n";
   testing_support::expect_block("docs/lathe.md", "## A session, from lathe file to pair", "```\n",
                                 "```\n", session);
 }

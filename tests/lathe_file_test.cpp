@@ -1,7 +1,11 @@
 // The lathe file's faults, the pitch of --pitch, and the data file that the
 // console loads back to the same doubles.
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +19,14 @@
 #include "lathe/lathe.h"
 
 namespace {
+
+// Reads `text` from a heap block of exactly its size, with no terminating
+// byte after it: a read past the text's end is one the sanitizers see.
+bool readexact(const std::string &text, lathe::Lathe &l, lathe::Problem &p) {
+  const std::unique_ptr<char[]> block(new char[text.size()]);
+  std::copy(text.begin(), text.end(), block.get());
+  return lathe::readlathe(std::string_view(block.get(), text.size()), l, p);
+}
 
 TEST(LatheFile, FaultsNameTheLineAndTheKey) {
   struct Row {
@@ -59,8 +71,45 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
       {"gears = [20]\n[gearbox]\nthreads = [0]\ninput = [20, 30]\n",
        "f.toml:3: gearbox.threads: must be a positive number of at most six digits\n"},
       {"gears = [20]\n[gearbox]\nspeed = 3\n", "f.toml:3: gearbox.speed: unknown key\n"},
+      {"gears = [20]\n[gearbox]\nthreads = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, "
+       "16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, "
+       "38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, "
+       "60, 61, 62, 63, 64, 65]\ninput = [20, 30]\n",
+       "f.toml:3: gearbox.threads: a chart holds at most 64 positions\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\nclearance = 401\n",
+       "f.toml:3: clearance: must be a whole number of teeth from 0 to 400\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\nmin_teeth = 1601\n",
+       "f.toml:3: min_teeth: must be a whole number of teeth from 0 to 1600\n"},
+      {"leadscrew = \"1048577 tpi\"\ngears = [20]\n",
+       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
+       "\"1.5 mm\"\n"},
       {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 20\ntpi_max = 10\n",
        "f.toml:4: tpi_max: is below tpi_min\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 2\ntpi_max = 0.5\n",
+       "f.toml:4: tpi_max: is below tpi_min\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_max = 0.25\ntpi_min = 0.5\n",
+       "f.toml:4: tpi_max: is below tpi_min\n"},
+      // A term beyond what the file takes, however it is written.
+      {"leadscrew = \"0.00000762939453125 tpi\"\ngears = [20]\n",
+       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
+       "\"1.5 mm\"\n"},
+      {"leadscrew = \"16.0000000000000000 tpi\"\ngears = [20]\n",
+       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
+       "\"1.5 mm\"\n"},
+      {"leadscrew = \"1e10 tpi\"\ngears = [20]\n",
+       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
+       "\"1.5 mm\"\n"},
+      {"leadscrew = \"16e-10 mm\"\ngears = [20]\n",
+       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
+       "\"1.5 mm\"\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 0.30000000000000004\n",
+       "f.toml:3: tpi_min: must be a positive number of at most six digits\n"},
+      {"gears = [20]\n[gearbox]\npitches = [1.5, 1e-7]\ninput = [20, 30]\n",
+       "f.toml:3: gearbox.pitches: must be a positive number of at most six digits\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, "
+       "20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, "
+       "20, 20, 20, 20, 20]\n",
+       "f.toml:2: gears: a set holds at most 40 gears\n"},
       {"leadscrew = \"16 tpi\"\ngears = [20,\xc2\xa1]\n",
        "f.toml:2: a character beyond ASCII outside quotes and comments\n"},
       {"name = \"\"\"Dreh\\\"\"\"\" # \xc3\xa9\"\"\"\ngears = [20 \xef\xb3\xbf]\n",
@@ -80,7 +129,7 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
   for (const Row &r : rows) {
     lathe::Lathe l;
     lathe::Problem p;
-    EXPECT_FALSE(lathe::readlathe(r.text, l, p)) << r.text;
+    EXPECT_FALSE(readexact(r.text, l, p)) << r.text;
     EXPECT_EQ(lathe::problemline("f.toml", p), r.message) << r.text;
   }
 }
@@ -106,11 +155,305 @@ TEST(LatheFile, TextBeyondAsciiInQuotesAndComments) {
   for (const Row &r : rows) {
     lathe::Lathe l;
     lathe::Problem p;
-    ASSERT_TRUE(
-        lathe::readlathe(std::string(r.name) + "leadscrew = \"2 mm\"\ngears = [20]\n", l, p))
+    ASSERT_TRUE(readexact(std::string(r.name) + "leadscrew = \"2 mm\"\ngears = [20]\n", l, p))
         << r.name << lathe::problemline("f.toml", p);
     EXPECT_EQ(l.name, r.want) << r.name;
   }
+}
+
+// Bytes that are no UTF-8: over-long forms, surrogates, code points
+// beyond U+10FFFF, a continuation byte out of place or missing, in every
+// place the file may hold text beyond ASCII; and the first and last
+// character of each length, which are text.
+TEST(LatheFile, OnlyUtf8Text) {
+  const char *const bad[] = {
+      "\x80",
+      "\xbf",
+      "\xc0\x80",
+      "\xc1\xbf",
+      "\xc2\x7f",
+      "\xc2\xc0",
+      "\xe0\x80\x80",
+      "\xe0\x9f\xbf",
+      "\xe2\x7f\x80",
+      "\xe2\x82\x7f",
+      "\xe2\x82\xc0",
+      "\xed\xa0\x80",
+      "\xed\xbf\xbf",
+      "\xf0\x80\x80\x80",
+      "\xf0\x8f\xbf\xbf",
+      "\xf0\x90\x7f\x80",
+      "\xf0\x90\x80\x7f",
+      "\xf4\x90\x80\x80",
+      "\xf5\x80\x80\x80",
+      "\xf8\x88\x80\x80\x80",
+      "\xff",
+      "\xe2\x82",
+      "\xf0\x9f\x94",
+  };
+  const char *const good[] = {
+      "\xc2\x80",     "\xdf\xbf",         "\xe0\xa0\x80",     "\xed\x9f\xbf", "\xee\x80\x80",
+      "\xef\xbf\xbd", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf", "\xe1\x80\x80", "\xf1\x80\x80\x80",
+  };
+  struct Place {
+    const char *before, *after;
+    bool text;  // whether what it holds is the name
+  };
+  const Place places[] = {
+      {"name = \"", "\"\n", true},   {"name = '", "'\n", true}, {"name = \"\"\"", "\"\"\"\n", true},
+      {"name = '''", "'''\n", true}, {"# ", "\n", false},
+  };
+  for (const Place &at : places) {
+    for (const char *b : bad) {
+      const std::string text = "gears = [20]\n" + std::string(at.before) + b + " x" + at.after +
+                               "leadscrew = \"2 mm\"\n";
+      lathe::Lathe l;
+      lathe::Problem p;
+      EXPECT_FALSE(readexact(text, l, p)) << text;
+      EXPECT_EQ(lathe::problemline("f.toml", p), "f.toml:2: a byte that is not UTF-8 text\n")
+          << text;
+    }
+    for (const char *g : good) {
+      const std::string text =
+          "gears = [20]\n" + std::string(at.before) + g + at.after + "leadscrew = \"2 mm\"\n";
+      lathe::Lathe l;
+      lathe::Problem p;
+      EXPECT_TRUE(readexact(text, l, p)) << text << lathe::problemline("f.toml", p);
+      EXPECT_EQ(l.name, at.text ? g : "") << text;
+    }
+  }
+  // After a backslash, too, the bytes must be UTF-8 before toml++ refuses
+  // the escape.
+  for (const char *b : bad) {
+    const std::string text =
+        "gears = [20]\nname = \"\\" + std::string(b) + " x\"\nleadscrew = \"2 mm\"\n";
+    lathe::Lathe l;
+    lathe::Problem p;
+    EXPECT_FALSE(readexact(text, l, p)) << text;
+    EXPECT_EQ(lathe::problemline("f.toml", p), "f.toml:2: a byte that is not UTF-8 text\n") << text;
+  }
+  // Outside quotes and comments any byte beyond ASCII is refused, UTF-8 or not.
+  for (const char *b : {"\x80", "\xc3\xa9", "\xff"}) {
+    const std::string text = std::string("gears = [20]\nx = 1 ") + b + "\n";
+    lathe::Lathe l;
+    lathe::Problem p;
+    EXPECT_FALSE(readexact(text, l, p)) << text;
+    EXPECT_EQ(lathe::problemline("f.toml", p),
+              "f.toml:2: a character beyond ASCII outside quotes and comments\n")
+        << text;
+  }
+}
+
+// A line end closes a comment and a one-line string however they hold text
+// beyond ASCII, lines are counted through every kind of text, and text that
+// ends where the file ends, within a string or not, is read to its last
+// byte and no further.
+TEST(LatheFile, LinesAndTheEndOfTheText) {
+  struct Row {
+    const char *text;
+    const char *name;     // the name read, or
+    const char *message;  // the fault
+  };
+  const Row rows[] = {
+      {"leadscrew = \"2 mm\"\ngears = [20]\n# \xc3\xa9\nx = \xc3\xa9\n", nullptr,
+       "f.toml:4: a character beyond ASCII outside quotes and comments\n"},
+      // A one-line string that its line does not close is the fault, on
+      // its line, as in an ASCII file: nothing after it is read.
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\xc3\xa9\nx = \xc3\xa9\n", nullptr,
+       "f.toml:3: Error while parsing string: unescaped control characters other than TAB "
+       "(U+0009) are explicitly prohibited\n"},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = '\xc3\xa9\nx = \xc3\xa9\n", nullptr,
+       "f.toml:3: Error while parsing string: unescaped control characters other than TAB "
+       "(U+0009) are explicitly prohibited\n"},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = '''\n\xc3\xa9\n'''\n# a\n# b\nx = \"\xc3\"\n",
+       nullptr, "f.toml:8: a byte that is not UTF-8 text\n"},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\"\"\n\xc3\xa9\n\"\"\"\n\nx = '\xe2\x82'\n",
+       nullptr, "f.toml:7: a byte that is not UTF-8 text\n"},
+      {"leadscrew = \"2 mm\"\ngears = [20]\r\n# \xc3\xa9\r\nx = \xc3\xa9\r\n", nullptr,
+       "f.toml:4: a character beyond ASCII outside quotes and comments\n"},
+      // Each of these ends with the text, no line end after it.
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = '''ab'''", "ab", nullptr},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = '''ab''''", "ab'", nullptr},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = '''ab'''''", "ab''", nullptr},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = '''\xc3\xa9'''", "\xc3\xa9", nullptr},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = '''\xc3\xa9'''''", "\xc3\xa9''", nullptr},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = '\xc3\xa9'", "\xc3\xa9", nullptr},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\"\"\xc3\xa9\"\"\"\"\"", "\xc3\xa9\"\"",
+       nullptr},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\xc3\xa9\"", "\xc3\xa9", nullptr},
+      {"leadscrew = \"2 mm\"\ngears = [20]\n# \xc3\xa9", "", nullptr},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = '\xc3\xa9", nullptr,
+       "f.toml:3: Error while parsing string: encountered end-of-file\n"},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = '''\xc3\xa9''", nullptr,
+       "f.toml:3: Error while parsing string: encountered end-of-file\n"},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\xc3\xa9\\", nullptr,
+       "f.toml:3: Error while parsing string: encountered end-of-file\n"},
+      {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\xe2\x82", nullptr,
+       "f.toml:3: a byte that is not UTF-8 text\n"},
+      {"leadscrew = \"2 mm\"\ngears = [20]\n# \xf0\x9f\x94", nullptr,
+       "f.toml:3: a byte that is not UTF-8 text\n"},
+  };
+  for (const Row &r : rows) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    const bool ok = readexact(r.text, l, p);
+    if (r.name != nullptr) {
+      EXPECT_TRUE(ok) << r.text << lathe::problemline("f.toml", p);
+      EXPECT_EQ(l.name, r.name) << r.text;
+    } else {
+      EXPECT_FALSE(ok) << r.text;
+      EXPECT_EQ(lathe::problemline("f.toml", p), r.message) << r.text;
+    }
+  }
+}
+
+// A chart's positions as written, in tpi or mm, with the thread of each in
+// exact terms: fine pitches below 1, and terms of six digits.
+TEST(LatheFile, ChartPositionsAsWritten) {
+  struct Row {
+    const char *chart;
+    std::vector<std::string> labels;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> tpi;
+  };
+  const Row rows[] = {
+      {"pitches = [0.75, 0.2, 1, 6.35]",
+       {"0.75 mm", "0.2 mm", "1 mm", "6.35 mm"},
+       {{508, 15}, {127, 1}, {127, 5}, {4, 1}}},
+      {"threads = [0.5, 4.5, 999999, 0.000125]",
+       {"0.5", "4.5", "999999", "0.000125"},
+       {{1, 2}, {9, 2}, {999999, 1}, {1, 8000}}},
+      {"pitches = [0.000125, 1048.576]",
+       {"0.000125 mm", "1048.576 mm"},
+       {{203200, 1}, {3175, 131072}}},
+  };
+  for (const Row &r : rows) {
+    const std::string text =
+        std::string("gears = [20]\n[gearbox]\n") + r.chart + "\ninput = [20, 40]\n";
+    lathe::Lathe l;
+    lathe::Problem p;
+    ASSERT_TRUE(readexact(text, l, p)) << text << lathe::problemline("f.toml", p);
+    EXPECT_EQ(l.box.labels, r.labels) << r.chart;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> tpi;
+    for (const lathe::Rational &t : l.box.tpi) tpi.push_back({t.num, t.den});
+    EXPECT_EQ(tpi, r.tpi) << r.chart;
+  }
+}
+
+// Each limit of the file is itself taken: the faults table has the values
+// one beyond.
+TEST(LatheFile, LimitsAreTaken) {
+  std::string forty = "gears = [8";
+  for (int k = 1; k < 40; ++k) forty += ", " + std::to_string(k % 2 == 0 ? 8 : 400);
+  std::string positions = "threads = [1";
+  for (int k = 1; k < 64; ++k) positions += ", " + std::to_string(k + 1);
+  const std::string rows[] = {
+      "leadscrew = \"16 tpi\"\n" + forty + "]\nstages = 1\n",
+      "gears = [8, 400]\n[gearbox]\n" + positions + "]\ninput = [8, 400, 400, 8]\n",
+      "leadscrew = \"16 tpi\"\ngears = [8, 400]\nclearance = 400\nmin_teeth = 1600\ndriver = 400\n",
+      "leadscrew = \"0.000001 tpi\"\ngears = [20]\nclearance = 0\nstages = 1\n",
+      "leadscrew = \"1048576 tpi\"\ngears = [20]\ntpi_min = 0.000001\ntpi_max = 1048576\n",
+  };
+  for (const std::string &text : rows) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    EXPECT_TRUE(readexact(text, l, p)) << text << lathe::problemline("f.toml", p);
+  }
+}
+
+// What the TOML reader must not meet is refused before it reads the file,
+// with the line: nesting beyond 16 (a dotted key of 300,000 parts took the
+// stack), and the inputs its own checks stop at.
+TEST(LatheFile, ShapeRefusedBeforeTheReaderSeesIt) {
+  std::string parts = "gears = [20]\nx";
+  for (int k = 0; k < 300000; ++k) parts += ".x";
+  std::string brackets = "gears = [20]\nx = " + std::string(100000, '[');
+  struct Row {
+    std::string text;
+    std::string message;
+  };
+  const std::string deep = "keys, tables and lists nested more than 16 deep\n";
+  const std::string date = "a date or a time, which a lathe file has none of\n";
+  const Row rows[] = {
+      {parts + " = 1\n", "f.toml:2: " + deep},
+      {brackets, "f.toml:2: " + deep},
+      {"gears = [20]\n[a.b.c.d.e.f.g.h.i]\nj.k.l.m.n.o.p.q = 1\n", "f.toml:3: " + deep},
+      {"gears = [20]\n[a.b.c.d.e.f.g.h]\ni.j.k.l.m.n.o = [[]]\n", "f.toml:3: " + deep},
+      {"gears = [20]\nx = {a.b.c = {d.e.f = [{g.h.i = {j.k.l = [[[]]]}}]}}\n", "f.toml:2: " + deep},
+      {"gears = [20]\n\"a\".\"b\".'c'.d.e.f.g.h.i.j.k.l.m.n.o.p.\"q\" = 1\n", "f.toml:2: " + deep},
+      {"[)# \n", "f.toml:1: a table's name must follow its '['\n"},
+      {"gears = [20]\n[[ =]]\n", "f.toml:2: a table's name must follow its '['\n"},
+      {"name = [[[[[}[[[", "f.toml:1: a '}' inside a list, which ']' ends\n"},
+      {"gears = [20,\n  }]\n", "f.toml:2: a '}' inside a list, which ']' ends\n"},
+      {"s = 1979-05-27T:\n", "f.toml:1: " + date},
+      {"gears = [20]\nw = 1979-05-27 1 \n", "f.toml:2: " + date},
+      {"gears = [1979-05-27 1,]\n", "f.toml:1: " + date},
+      {"tpi_min = 07:32:00\n", "f.toml:1: " + date},
+      {"w = 1=\x10"
+       "9-05-[= 1 ",
+       "f.toml:1: a control character outside quotes\n"},
+  };
+  for (const Row &r : rows) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    EXPECT_FALSE(lathe::readlathe(r.text, l, p)) << r.text.substr(0, 80);
+    EXPECT_EQ(lathe::problemline("f.toml", p), r.message) << r.text.substr(0, 80);
+  }
+  // Just within the bounds, and the numbers whose signs and exponents look
+  // like a date's dashes, the reader reads: its own word is on what it holds.
+  const Row within[] = {
+      {"gears = [20]\na.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p = 1\n", "f.toml:2: a: unknown key\n"},
+      {"gears = [20]\n[a.b.c.d.e.f.g.h]\n\"i\".j.k.l.m.n.o = []\n", "f.toml:2: a: unknown key\n"},
+      {"gears = [20]\nx = {a.b = [{c = {}}, {}, ], d = 1}\ny-1979-05-27 = 2\n",
+       "f.toml:2: x: unknown key\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 1e-1\ntpi_max = -1E-05\n",
+       "f.toml:4: tpi_max: must be a positive number of at most six digits\n"},
+  };
+  for (const Row &r : within) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    EXPECT_FALSE(lathe::readlathe(r.text, l, p)) << r.text;
+    EXPECT_EQ(lathe::problemline("f.toml", p), r.message) << r.text;
+  }
+}
+
+// The text beyond ASCII changes nothing of what TOML takes: each string
+// form, closed by runs of 3 to 6 quotes, with "\xc3\xbc" in it and after it,
+// is refused or read exactly as its twin with "u" in its place.
+TEST(LatheFile, TextBeyondAsciiReadsAsItsAsciiTwin) {
+  const auto twin = [](std::string text) {
+    for (std::size_t at; (at = text.find("\xc3\xbc")) != std::string::npos;) {
+      text.replace(at, 2, "u");
+    }
+    return text;
+  };
+  const auto read = [](const std::string &line, std::string &name, long &faultline) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    const bool ok = lathe::readlathe(line + "\nleadscrew = \"2 mm\"\ngears = [20]\n", l, p);
+    name = l.name;
+    faultline = ok ? 0 : p.line;
+    return ok;
+  };
+  bool accepted = false;
+  for (const char *open : {"\"", "'", "\"\"\"", "'''"}) {
+    const char quote = open[0];
+    for (const char *text : {"\xc3\xbc", "a\xc3\xbc\\", "\xc3\xbc\n\xc3\xbc"}) {
+      for (int run = 3; run <= 6; ++run) {
+        for (const char *tail : {"", " #\xc3\xbc", "\xc3\xbc", " \xc3\xbc", "#\xc3\xbc'"}) {
+          const std::string line =
+              "name = " + std::string(open) + text + std::string(run, quote) + tail;
+          std::string name, twinname;
+          long at = 0, twinat = 0;
+          const bool ok = read(line, name, at);
+          EXPECT_EQ(ok, read(twin(line), twinname, twinat)) << line;
+          EXPECT_EQ(at, twinat) << line;
+          EXPECT_EQ(twin(name), twinname) << line;
+          accepted = accepted || ok;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(accepted);
 }
 
 TEST(LatheFile, DesiredPitch) {

@@ -319,6 +319,29 @@ TEST(LatheThreads, FitRulesAndDriver) {
   }
 }
 
+// How many trains cut one thread: every ordering of the four gears without
+// a fit rule, fewer as the clearance grows; a clearance of 0 is a rule.
+TEST(LatheThreads, TrainsOfAThreadUnderTheFitRule) {
+  struct Row {
+    const char *extra;
+    const char *line;  // of 30 tpi in the list
+  };
+  const Row rows[] = {
+      {"", "   30.0000 tpi    0.8467 mm  A 20 B 30 C 80 D 100  (4 trains)\n"},
+      {"clearance = 0\n", "   30.0000 tpi    0.8467 mm  A 20 B 100 C 80 D 30  (2 trains)\n"},
+      {"clearance = 20\n", "   30.0000 tpi    0.8467 mm  A 80 B 30 C 20 D 100  (1 train)\n"},
+  };
+  for (const Row &r : rows) {
+    const lathe::Lathe l =
+        read(std::string("leadscrew = \"16 tpi\"\ngears = [20, 30, 80, 100]\n") + r.extra);
+    const std::vector<lathe::Thread> list = lathe::threads(l);
+    EXPECT_EQ(list.size(), 18u) << r.extra;
+    const lathe::Thread *t = find(list, 30, 1);
+    ASSERT_NE(t, nullptr) << r.extra;
+    EXPECT_EQ(lathe::listtext(l, {*t}), std::string("1 thread\n") + r.line) << r.extra;
+  }
+}
+
 // A gearbox: every chart position with every train, relative to the train
 // the chart was made with, and each position with that train as fitted
 // (its gears are on the lathe, in the set or not); two positions that meet

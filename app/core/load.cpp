@@ -56,17 +56,39 @@ bool capitalunit(const char *piece) {
   return false;
 }
 
-// The number from `from` to the comma at `comma` as it is to be written, the
-// comma a point: empty unless it is a sign and digits.
-std::string pointed(const char *from, const char *comma) {
+const char *skipdigits(const char *p) {
+  while (digit(*p)) ++p;
+  return p;
+}
+
+// Why a number with a comma at `comma`, from `from`, is passed over, and
+// in `write` the number as it is to be written: a decimal comma, "1,25"
+// as 1.25; the digit grouping the program prints, of more than one group
+// or with decimals, "1,234.5" as 1234.5; or no number a line can hold,
+// "12.5,7" or "1,5,2", with nothing to write.
+const char *commawhy(const char *from, const char *comma, std::string &write) {
   const char *p = from + (*from == '+' || *from == '-' ? 1 : 0);
-  for (const char *q = p; q != comma; ++q) {
-    if (!digit(*q)) return std::string();
+  write.clear();
+  if (p == comma || skipdigits(p) != comma) return "not one number";
+  const char *q = comma;
+  std::size_t groups = 0;
+  while (*q == ',' && digit(q[1]) && digit(q[2]) && digit(q[3]) && !digit(q[4])) {
+    q += 4;
+    ++groups;
   }
-  const char *after = comma + 1;
-  while (digit(*after)) ++after;
-  return p == comma ? std::string()
-                    : std::string(from, comma) + "." + std::string(comma + 1, after);
+  const bool lead = comma - p <= 3 && *p != '0';
+  const bool point = *q == '.' && digit(q[1]);
+  if (lead && !(*q == ',' && digit(q[1])) && (groups > 1 || (groups == 1 && point))) {
+    if (point) q = skipdigits(q + 1);
+    for (const char *c = from; c != q; ++c) {
+      if (*c != ',') write += *c;
+    }
+    return "digit grouping";
+  }
+  const char *after = skipdigits(comma + 1);
+  if ((*after == ',' || *after == '.') && digit(after[1])) return "not one number";
+  write = std::string(from, comma) + "." + std::string(comma + 1, after);
+  return "decimal comma";
 }
 
 }  // namespace
@@ -120,7 +142,9 @@ Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, boo
       passover(here, capitals ? "unit lines are written in lower case" : "no number");
     } else if (*end == ',' && digit(end[1])) {
       // Read as its whole part, 1,25 would be a wrong pitch without a word.
-      passover(here, "decimal comma", pointed(piece, end));
+      std::string write;
+      const char *why = commawhy(piece, end, write);
+      passover(here, why, write);
     } else if (number == 0.0) {
       passover(here, "a pitch of 0");
     } else {

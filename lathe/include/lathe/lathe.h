@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lathe {
@@ -178,6 +179,55 @@ struct Ask {
   double fnut;
   double motion;
 };
+
+// A pair of the ranking: the positions of its coarse and its fine thread
+// in the list, the size of the difference between its effective pitch and
+// the desired one (exact in the ranking, near enough here to print), the
+// gear positions A, B, C, D whose gear differs between its two trains, and
+// the least lengths of its coarse and fine thread for the ask's motion and
+// nuts, as the travel report gives them.
+struct Ranked {
+  std::size_t coarse;
+  std::size_t fine;
+  double err;
+  int changes;
+  double clen;
+  double flen;
+};
+
+// The pairs of `list` (ascending, as threads returns it) in rank: by their
+// exact error, then by the fewest gear changes, then by the shorter coarse
+// thread the motion needs, then by their positions in the list. Only
+// errors below 1e6 count; at most `ask.count` pairs; none for a desired
+// pitch that is not finite.
+//
+// A Search keeps the list's reciprocals for searching it more than once;
+// the list must outlive it. Lists of `screenfrom` threads or more are
+// screened in double arithmetic, with a bound that only ever keeps a pair
+// in, and the pairs kept are worked out exactly; shorter ones pair by pair.
+class Search {
+ public:
+  explicit Search(const std::vector<Thread> &list);
+  std::vector<Ranked> ranked(const Ask &ask, std::size_t screenfrom = 48) const;
+
+ private:
+  const std::vector<Thread> *list_;
+  std::vector<double> rec_;
+};
+
+// The same ranking, the list searched once.
+std::vector<Ranked> rankpairs(const std::vector<Thread> &list, const Ask &ask);
+
+// The same ranking of every pair of the list, each worked out exactly.
+std::vector<Ranked> rankall(const std::vector<Thread> &list, const Ask &ask);
+
+// The same ranking of the pairs (i, j), i < j, among `candidates` only.
+std::vector<Ranked> rankexact(const std::vector<Thread> &list, const Ask &ask,
+                              const std::vector<std::pair<std::size_t, std::size_t>> &candidates);
+
+// The effective pitch 1 / (1/c - 1/f) of the threads c < f, exactly, as
+// "p/q" in tpi.
+std::string effectivetext(const Rational &c, const Rational &f);
 
 // The `ask.count` best pairs among all of `list` (ascending, as threads
 // returns it) for the desired pitch, each with both threads and their

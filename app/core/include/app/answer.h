@@ -35,14 +35,19 @@ struct Answer {
 
 // Reads the answer `line` to a question of measure `m` and default `def`.
 // The number at the start is strtod's (after whitespace; "inf", "nan" and
-// hexadecimal included), and the rest a remark, as always, unless it goes
-// on as one of these forms: a fraction "3/4", a mixed number "11 1/2" or
-// "1-3/8", a decimal comma "0,5" (digits on both sides); then, after
-// optional blanks, a unit of `m`, in any case. A read answer's note says
-// what was taken in the question's unit, "(3/4 = 0.75 in)" or, converted,
-// "(0.05 mm per turn = 508.000 tpi)". An answer whose number runs on into
-// what looks like more of one ("1/0", "1,2,3", "0.5.1", "2 3") is unclear:
-// the default, and a note that says so. Never fails.
+// hexadecimal included, but not a word that only begins like one, "info"),
+// and the rest after a blank a remark, as always, unless it goes on as one
+// of these forms: a fraction "3/4", a mixed number "11 1/2" or "1-3/8", the
+// grouping the program prints "19,227.857", a decimal comma "0,5" where it
+// cannot be a group; then, after optional blanks, a unit of `m`, in any
+// case. A read answer's note says what was taken in the question's unit,
+// the form as typed and the value ungrouped: "(3/4 = 0.75 in)" or,
+// converted, "(0.05 mm per turn = 508.000 tpi)". An answer whose number
+// runs on into what looks like more of one ("1/0", "1,2,3", "0.5.1", "2 3",
+// "3 / 4", "1D3"), or holds a letter O, o, l or I for a digit ("2O",
+// "O.5"), is unclear: the default, and a note that says so; so is one comma
+// and three digits ("1,250"), a group as much as a decimal comma, unless
+// they are "000" or the answer is `def` as a prompt shows it. Never fails.
 Answer answer(const char *line, Measure m, double def);
 
 // "(no number; the default 0.375 in is used)" for a question of measure `m`

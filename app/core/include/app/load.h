@@ -21,8 +21,9 @@ enum class Load : std::uint8_t {
 
 // A value line that gave no usable pitch: its line number in the file and
 // the reason, one of "no number", "a pitch of 0", "pitch out of range",
-// "decimal comma" (with the number as it is to be written, when that is
-// plain) and "unit lines are written in lower case" (a TPI or MM line).
+// "decimal comma" and "digit grouping" (each with the number as it is to be
+// written), "not one number" (commas and points that make no one number,
+// "1,5,2") and "unit lines are written in lower case" (a TPI or MM line).
 struct Passover {
   long line;
   const char *why;

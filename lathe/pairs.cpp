@@ -1,0 +1,500 @@
+// The lathe's own pair search: every thread is an exact fraction, so pairs
+// are ranked by their exact errors, and ties by what a machinist changes
+// between the two setups and by the length of coarse thread the motion
+// needs. A screen in double arithmetic with a proven bound finds the few
+// pairs that can rank; only those are worked out exactly.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/core.h"
+#include "lathe/lathe.h"
+
+namespace lathe {
+
+namespace {
+
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+// A natural number of up to 48 limbs of 32 bits, the lowest first: room
+// for a pair's exact error against any double times any term of a pair,
+// some 1,300 bits at most.
+class Big {
+ public:
+  static constexpr std::size_t limbs = 48;
+
+  Big() = default;
+  explicit Big(u64 v) {
+    w_[0] = static_cast<u32>(v);
+    w_[1] = static_cast<u32>(v >> 32);
+    n_ = 2;
+    trim();
+  }
+
+  bool zero() const { return n_ == 0; }
+
+  friend Big operator*(const Big &a, const Big &b) {
+    Big p;
+    for (std::size_t i = 0; i < a.n_; ++i) {
+      u64 carry = 0;
+      for (std::size_t j = 0; j < b.n_ && i + j < limbs; ++j) {
+        const u64 t = u64{a.w_[i]} * b.w_[j] + p.w_[i + j] + carry;
+        p.w_[i + j] = static_cast<u32>(t);
+        carry = t >> 32;
+      }
+      if (i + b.n_ < limbs) p.w_[i + b.n_] = static_cast<u32>(carry);
+    }
+    p.n_ = std::min(limbs, a.n_ + b.n_);
+    p.trim();
+    return p;
+  }
+
+  friend Big operator+(const Big &a, const Big &b) {
+    Big s;
+    u64 carry = 0;
+    const std::size_t n = std::max(a.n_, b.n_);
+    for (std::size_t k = 0; k < n; ++k) {
+      carry += u64{a.w_[k]} + b.w_[k];
+      s.w_[k] = static_cast<u32>(carry);
+      carry >>= 32;
+    }
+    s.n_ = n;
+    if (carry != 0 && n < limbs) s.w_[s.n_++] = static_cast<u32>(carry);
+    return s;
+  }
+
+  // a - b, for a >= b.
+  friend Big operator-(const Big &a, const Big &b) {
+    Big d;
+    std::int64_t borrow = 0;
+    for (std::size_t k = 0; k < a.n_; ++k) {
+      std::int64_t t = std::int64_t{a.w_[k]} - b.w_[k] - borrow;
+      borrow = t < 0 ? 1 : 0;
+      if (t < 0) t += std::int64_t{1} << 32;
+      d.w_[k] = static_cast<u32>(t);
+    }
+    d.n_ = a.n_;
+    d.trim();
+    return d;
+  }
+
+  // -1, 0 or 1 as a is below, equal to or above b.
+  friend int compare(const Big &a, const Big &b) {
+    if (a.n_ != b.n_) return a.n_ < b.n_ ? -1 : 1;
+    for (std::size_t k = a.n_; k-- > 0;) {
+      if (a.w_[k] != b.w_[k]) return a.w_[k] < b.w_[k] ? -1 : 1;
+    }
+    return 0;
+  }
+
+  // This times 2^bits.
+  Big shifted(int bits) const {
+    Big s;
+    if (n_ == 0 || bits < 0) return bits < 0 ? s : *this;
+    const auto whole = static_cast<std::size_t>(bits / 32);
+    const int part = bits % 32;
+    for (std::size_t k = 0; k < n_ && k + whole < limbs; ++k) {
+      const u64 t = u64{w_[k]} << part;
+      s.w_[k + whole] |= static_cast<u32>(t);
+      if (k + whole + 1 < limbs) s.w_[k + whole + 1] |= static_cast<u32>(t >> 32);
+    }
+    s.n_ = std::min(limbs, n_ + whole + 1);
+    s.trim();
+    return s;
+  }
+
+  // The value within a relative 2^-60, from its top three limbs.
+  double approx() const {
+    double v = 0.0;
+    const std::size_t low = n_ > 3 ? n_ - 3 : 0;
+    for (std::size_t k = n_; k-- > low;) v = v * 4294967296.0 + w_[k];
+    return std::ldexp(v, static_cast<int>(32 * low));
+  }
+
+  // The remainder of dividing by a small `d`, the quotient left in place.
+  u32 divide(u32 d) {
+    u64 rem = 0;
+    for (std::size_t k = n_; k-- > 0;) {
+      const u64 t = rem << 32 | w_[k];
+      w_[k] = static_cast<u32>(t / d);
+      rem = t % d;
+    }
+    trim();
+    return static_cast<u32>(rem);
+  }
+
+  // How many bits it takes, a bound: 32 a limb.
+  int bits() const { return static_cast<int>(32 * n_); }
+
+  bool bit(int k) const {
+    const auto limb = static_cast<std::size_t>(k / 32);
+    return limb < n_ && ((w_[limb] >> (k % 32)) & 1) != 0;
+  }
+
+  // Whether the lowest bit is clear; and the number halved.
+  bool even() const { return n_ == 0 || (w_[0] & 1) == 0; }
+  void halve() {
+    for (std::size_t k = 0; k < n_; ++k) {
+      w_[k] = w_[k] >> 1 | (k + 1 < n_ ? w_[k + 1] << 31 : 0);
+    }
+    trim();
+  }
+
+ private:
+  void trim() {
+    while (n_ > 0 && w_[n_ - 1] == 0) --n_;
+  }
+
+  std::array<u32, limbs> w_{};
+  std::size_t n_ = 0;
+};
+
+Big product(u64 a, u64 b) {
+  return Big(a) * Big(b);
+}
+
+// a / b, b > 0, by shifting and subtracting.
+Big quotient(const Big &a, const Big &b) {
+  Big q;
+  Big rem;
+  for (int bit = a.bits() - 1; bit >= 0; --bit) {
+    rem = rem.shifted(1);
+    if (a.bit(bit)) rem = rem + Big(1);
+    q = q.shifted(1);
+    if (compare(rem, b) >= 0) {
+      rem = rem - b;
+      q = q + Big(1);
+    }
+  }
+  return q;
+}
+
+// |a - b|.
+Big distance(const Big &a, const Big &b) {
+  return compare(a, b) >= 0 ? a - b : b - a;
+}
+
+// The desired pitch as an exact number: `m` 2^e, its sign apart.
+struct Target {
+  bool negative;
+  Big m;
+  int e;
+};
+
+Target target(double epitch) {
+  int ex = 0;
+  const double fr = std::frexp(std::fabs(epitch), &ex);
+  const auto m = static_cast<u64>(std::ldexp(fr, 53));
+  return Target{epitch < 0.0, Big(m), ex - 53};
+}
+
+// A pair worked out exactly. Its effective pitch is N / M, with
+// N = nc nf and M = dc nf - df nc for the coarse nc / dc and the fine
+// nf / df; its error is x / (M 2^k), 2^k the scale that makes the desired
+// pitch whole (k = 0 when it is already), the same for every pair.
+struct Exact {
+  std::size_t coarse;
+  std::size_t fine;
+  Big x;
+  Big m;
+  Big length;  // nf dc: the coarse length's factor f / (f - c) is length / M
+  double err;  // the error, near enough to print
+  int changes;
+};
+
+// The positions A, B, C, D whose gear differs between two trains; a
+// simple train leaves B and C empty. The chart position changes none.
+int changes(const Train &a, const Train &b) {
+  const auto at = [](const Train &t, int pos) -> unsigned {
+    if (t.gears == 4) return t.teeth[pos];
+    return pos == 0 ? t.teeth[0] : pos == 3 ? t.teeth[1] : 0u;
+  };
+  int n = 0;
+  for (int pos = 0; pos < 4; ++pos) n += at(a, pos) != at(b, pos) ? 1 : 0;
+  return n;
+}
+
+class Ranking {
+ public:
+  Ranking(const std::vector<Thread> &list, const Ask &ask)
+      : list_(list), ask_(ask), target_(target(ask.epitch)) {
+    scale_ = target_.e < 0 ? -target_.e : 0;
+    // An error counts below 1e6: x < 1e6 M 2^k.
+    million_ = Big(1000000).shifted(scale_);
+  }
+
+  // The pair (i, j), i < j, worked out; false when its error is 1e6 or more.
+  bool work(std::size_t i, std::size_t j, Exact &out) const {
+    const Rational c = list_[i].tpi;
+    const Rational f = list_[j].tpi;
+    const Big n = product(c.num, f.num);
+    const Big m = product(c.den, f.num) - product(f.den, c.num);
+    const Big whole = n.shifted(scale_);
+    const Big want = (target_.m * m).shifted(target_.e > 0 ? target_.e : 0);
+    out.x = target_.negative ? whole + want : distance(whole, want);
+    if (compare(out.x, million_ * m) >= 0) return false;
+    out.coarse = i;
+    out.fine = j;
+    out.m = m;
+    out.length = product(f.num, c.den);
+    out.err = std::ldexp(out.x.approx() / m.approx(), -scale_);
+    out.changes = changes(list_[i].train, list_[j].train);
+    return true;
+  }
+
+  // The order of the ranking: the exact error, then the fewest changes,
+  // then the shorter coarse thread, then the positions in the list.
+  bool before(const Exact &a, const Exact &b) const {
+    const int e = errorder(a, b);
+    if (e != 0) return e < 0;
+    if (a.changes != b.changes) return a.changes < b.changes;
+    if (ask_.motion != 0.0) {
+      const int l = compare(a.length * b.m, b.length * a.m);
+      if (l != 0) return l < 0;
+    }
+    if (a.coarse != b.coarse) return a.coarse < b.coarse;
+    return a.fine < b.fine;
+  }
+
+  Ranked ranked(const Exact &p) const {
+    const app::Pair pair{list_[p.coarse].value, list_[p.fine].value};
+    double e = 0.0;
+    Ranked r{p.coarse, p.fine, p.err, p.changes, 0.0, 0.0};
+    if (app::effective(pair, e)) {
+      const app::Travel t = app::travel(pair, e, ask_.cnut, ask_.fnut, ask_.motion);
+      r.clen = t.clen;
+      r.flen = t.flen;
+    }
+    return r;
+  }
+
+ private:
+  // The errors compared, from their approximations where those differ by
+  // far more than they can be off.
+  static int errorder(const Exact &a, const Exact &b) {
+    if (a.err < b.err * (1.0 - 0x1p-40)) return -1;
+    if (b.err < a.err * (1.0 - 0x1p-40)) return 1;
+    return compare(a.x * b.m, b.x * a.m);
+  }
+
+  const std::vector<Thread> &list_;
+  Ask ask_;
+  Target target_;
+  int scale_ = 0;
+  Big million_;
+};
+
+// The pairs among `candidates` worked out, the `count` first in rank.
+std::vector<Ranked> rankof(const std::vector<Thread> &list, const Ask &ask,
+                           const std::vector<std::pair<std::size_t, std::size_t>> &candidates) {
+  const Ranking ranking(list, ask);
+  std::vector<Exact> exact;
+  exact.reserve(candidates.size());
+  for (const auto &c : candidates) {
+    Exact e;
+    if (c.first < c.second && c.second < list.size() && ranking.work(c.first, c.second, e)) {
+      exact.push_back(e);
+    }
+  }
+  const auto before = [&](const Exact &a, const Exact &b) { return ranking.before(a, b); };
+  const auto top = static_cast<std::ptrdiff_t>(std::min(ask.count, exact.size()));
+  std::partial_sort(exact.begin(), exact.begin() + top, exact.end(), before);
+  std::vector<Ranked> out;
+  out.reserve(static_cast<std::size_t>(top));
+  for (std::ptrdiff_t k = 0; k < top; ++k) {
+    out.push_back(ranking.ranked(exact[static_cast<std::size_t>(k)]));
+  }
+  return out;
+}
+
+constexpr double none = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+std::vector<Ranked> rankexact(const std::vector<Thread> &list, const Ask &ask,
+                              const std::vector<std::pair<std::size_t, std::size_t>> &candidates) {
+  if (!std::isfinite(ask.epitch) || ask.count == 0) return {};
+  return rankof(list, ask, candidates);
+}
+
+std::vector<Ranked> rankall(const std::vector<Thread> &list, const Ask &ask) {
+  std::vector<std::pair<std::size_t, std::size_t>> all;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t j = i + 1; j < list.size(); ++j) all.emplace_back(i, j);
+  }
+  return rankexact(list, ask, all);
+}
+
+Search::Search(const std::vector<Thread> &list) : list_(&list) {
+  rec_.reserve(list.size());
+  for (const Thread &t : list) rec_.push_back(todouble(Rational{t.tpi.den, t.tpi.num}));
+}
+
+// In the reciprocals r, descending, the pair (i, j), i < j, has the
+// difference x = r[i] - r[j], its effective pitch being 1 / x: its error
+// is at most t exactly when x lies in [1 / (E + t), 1 / (E - t)] (to
+// infinity where E <= t), E the desired pitch. The search first takes
+// `count` pairs whose x lies nearest 1 / E, merging each row's two runs
+// outwards from the first j whose x exceeds 1 / E, by a key that grows
+// with the error, and works them out: the largest of their exact errors
+// bounds the count-th error, t. Then every pair whose x may lie in t's
+// interval is kept and worked out. Each x is the exact difference within
+// a few units of the last place of r[i], each r being rounded once, and
+// the interval is widened by 2^-49 r[i] in each row, which only ever
+// keeps a pair in. Only subtractions and comparisons per row: a division
+// only for the pairs the merge meets.
+std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const {
+  const std::vector<Thread> &list = *list_;
+  const std::size_t n = list.size();
+  if (!std::isfinite(ask.epitch) || ask.count == 0) return {};
+  if (n < screenfrom || n < 2) return rankall(list, ask);
+  const double epitch = ask.epitch;
+  const std::vector<double> &r = rec_;
+  // Where the pitch is positive and its reciprocal finite, the key
+  // |x - y| / x is the error times the pitch; else every pair's pitch lies
+  // above the desired one, and 1 / x grows with the error.
+  const bool near = epitch > 0.0 && std::isfinite(1.0 / epitch);
+  const double y = near ? 1.0 / epitch : none;
+  const auto top = [&](double x) { return near ? std::fabs(x - y) : 1.0; };
+  const auto key = [&](double x) { return top(x) / x; };
+  // The cuts: the first j > i whose x exceeds y, never moving back.
+  const auto cut = [&](std::size_t i, std::size_t from) {
+    std::size_t k = std::max(from, i + 1);
+    while (k < n && !(r[i] - r[k] > y)) ++k;
+    return k;
+  };
+
+  // The count-th least key among each row's two pairs beside its cut.
+  std::vector<double> least;
+  least.reserve(std::min(ask.count, 2 * n));
+  const auto offer = [&](double x) {
+    if (least.size() == ask.count && !(top(x) < least.front() * x)) return;
+    const double k = key(x);
+    if (least.size() < ask.count) {
+      least.push_back(k);
+      std::push_heap(least.begin(), least.end());
+    } else if (k < least.front()) {
+      std::pop_heap(least.begin(), least.end());
+      least.back() = k;
+      std::push_heap(least.begin(), least.end());
+    }
+  };
+  std::size_t k = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    k = cut(i, k);
+    if (k - 1 > i) offer(r[i] - r[k - 1]);
+    if (k < n) offer(r[i] - r[k]);
+  }
+  double bound = none;
+  if (least.size() == ask.count) bound = least.front();
+
+  // The runs merged, those beyond the bound left out: at least `count`
+  // pairs lie within it.
+  struct Head {
+    double key;
+    std::size_t i;
+    std::size_t j;
+    bool left;
+  };
+  const auto after = [](const Head &a, const Head &b) { return a.key > b.key; };
+  std::vector<Head> heads;
+  const auto head = [&](std::size_t i, std::size_t j, bool left) {
+    // The product only spares the division: with room for its rounding,
+    // it leaves out no pair whose key is within the bound.
+    const double x = r[i] - r[j];
+    if (bound == none || top(x) <= bound * x * (1.0 + 0x1p-30)) {
+      const double kx = key(x);
+      if (kx <= bound) heads.push_back(Head{kx, i, j, left});
+    }
+  };
+  k = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    k = cut(i, k);
+    if (k - 1 > i) head(i, k - 1, true);
+    if (k < n) head(i, k, false);
+  }
+  std::make_heap(heads.begin(), heads.end(), after);
+  const Ranking ranking(list, ask);
+  double tau = 0.0;
+  std::size_t met = 0;
+  for (; met < ask.count && !heads.empty(); ++met) {
+    std::pop_heap(heads.begin(), heads.end(), after);
+    const Head h = heads.back();
+    heads.pop_back();
+    Exact e;
+    // An error of 1e6 or more counts for none.
+    tau = std::max(tau, ranking.work(h.i, h.j, e) ? e.err * (1.0 + 0x1p-40) : 1e6);
+    const std::size_t before = heads.size();
+    if (h.left && h.j - 1 > h.i) head(h.i, h.j - 1, true);
+    if (!h.left && h.j + 1 < n) head(h.i, h.j + 1, false);
+    if (heads.size() > before) std::push_heap(heads.begin(), heads.end(), after);
+  }
+  if (met < ask.count) tau = none;
+  tau = std::min(tau, 1e6);
+
+  // The interval of x, rounded outwards.
+  const double sum = (epitch + tau) * (1.0 + 0x1p-50);
+  const double low = sum > 0.0 ? (1.0 / sum) * (1.0 - 0x1p-50) : none;
+  const double diff = epitch - tau;
+  const double under = diff - std::fabs(diff) * 0x1p-50;
+  const double high = under > 0.0 ? (1.0 / under) * (1.0 + 0x1p-50) : none;
+  std::vector<std::pair<std::size_t, std::size_t>> kept;
+  std::size_t lo = 0;
+  std::size_t hi = 0;
+  for (std::size_t i = 0; i + 1 < n && low != none; ++i) {
+    const double slack = r[i] * 0x1p-49;
+    lo = std::max(lo, i + 1);
+    while (lo < n && !(r[i] - r[lo] >= low - slack)) ++lo;
+    hi = std::max(hi, lo);
+    while (hi < n && !(r[i] - r[hi] > high + slack)) ++hi;
+    for (std::size_t j = lo; j < hi; ++j) kept.emplace_back(i, j);
+  }
+  return rankof(list, ask, kept);
+}
+
+std::string effectivetext(const Rational &c, const Rational &f) {
+  Big n = product(c.num, f.num);
+  Big m = product(c.den, f.num);
+  const Big other = product(f.den, c.num);
+  if (compare(m, other) <= 0) return "0/1";
+  m = m - other;
+  // Binary gcd: the common factor 2^twos times the odd g.
+  Big a = n;
+  Big b = m;
+  int twos = 0;
+  while (a.even() && b.even() && !a.zero()) {
+    a.halve();
+    b.halve();
+    ++twos;
+  }
+  while (!a.zero()) {
+    while (a.even()) a.halve();
+    while (b.even()) b.halve();
+    if (compare(a, b) >= 0) {
+      a = a - b;
+    } else {
+      b = b - a;
+    }
+  }
+  const Big g = b.shifted(twos);
+  const auto text = [](Big v) {
+    std::string digits;
+    do {
+      digits += static_cast<char>('0' + v.divide(10));
+    } while (!v.zero());
+    return std::string(digits.rbegin(), digits.rend());
+  };
+  return text(quotient(n, g)) + "/" + text(quotient(m, g));
+}
+
+std::vector<Ranked> rankpairs(const std::vector<Thread> &list, const Ask &ask) {
+  return Search(list).ranked(ask);
+}
+
+}  // namespace lathe
