@@ -58,7 +58,9 @@ double rounded(u128 num, u128 den) {
   if (num <= exact && den <= exact) {
     return static_cast<double>(static_cast<u64>(num)) / static_cast<double>(static_cast<u64>(den));
   }
-  auto [q, rem] = divide(num, den);
+  const std::pair<u128, u128> parts = divide(num, den);
+  u128 q = parts.first;
+  u128 rem = parts.second;
   int e = 0;
   bool sticky = false;
   const u128 top = u128{1} << 54;
@@ -621,22 +623,21 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
     }
     for (std::size_t k = from; k < to;) {
       const Rational tpi = terms(all[k]);
-      const Ratio *best = nullptr;
-      std::uint32_t chart = 0;
-      u64 count = 0;
-      std::size_t j = k;
-      for (; j < to && (one || j == k || same(terms(all[j]), tpi)); ++j) {
+      const Ratio *best = &rs[all[k].ratio];
+      std::uint32_t chart = all[k].chart;
+      u64 count = best->count;
+      std::size_t j = k + 1;
+      for (; j < to && (one || same(terms(all[j]), tpi)); ++j) {
         const Ratio &r = rs[all[j].ratio];
         const std::uint32_t at = all[j].chart;
         count += r.count;
         // The lever alone first, at its lowest position; then the simplest
         // train, at the lowest position that gives it.
         const bool better =
-            best == nullptr ||
-            (r.fitted ? !best->fitted || at < chart
-                      : !best->fitted && (simpler(r.train.gears, r.sum, r.order, best->train.gears,
-                                                  best->sum, best->order) ||
-                                          (r.order == best->order && at < chart)));
+            r.fitted ? !best->fitted || at < chart
+                     : !best->fitted && (simpler(r.train.gears, r.sum, r.order, best->train.gears,
+                                                 best->sum, best->order) ||
+                                         (r.order == best->order && at < chart));
         if (better) {
           best = &r;
           chart = at;
