@@ -414,10 +414,11 @@ std::vector<Rational> bases(const Lathe &lathe) {
       base.push_back(b);
     }
   } else {
-    Rational b = lathe.leadscrew;
+    // Lowest terms, as every product's reduction takes them to be.
+    Rational b = reduced(lathe.leadscrew.num, lathe.leadscrew.den);
     if (lathe.reduction.gears > 0) {
       const Rational r = ratioof(lathe.reduction);
-      (void)product(lathe.leadscrew, Rational{r.den, r.num}, b);
+      (void)product(reduced(lathe.leadscrew.num, lathe.leadscrew.den), Rational{r.den, r.num}, b);
     }
     base.push_back(b);
   }
@@ -501,11 +502,12 @@ bool same(const Rational &a, const Rational &b) {
   return mul128(a.num, b.den) == mul128(b.num, a.den);
 }
 
-// One chart position's thread of one ratio, before equal threads merge.
+// One chart position's thread of one ratio, before equal threads merge:
+// a key that ascends with its double (with ties), and the ratio and the
+// position, at = ratio * 64 + position.
 struct Product {
-  double value;
-  std::uint32_t ratio;
-  std::uint32_t chart;
+  std::uint32_t key;
+  std::uint32_t at;
 };
 
 u64 bitsof(double v) {
@@ -514,36 +516,76 @@ u64 bitsof(double v) {
   return bits;
 }
 
-// The products in ascending value: a counting sort on their doubles' bits
-// (which ascend with a positive double), spread over as many buckets as
-// there are products, each bucket then sorted by value.
-void sortbyvalue(std::vector<Product> &all) {
+// The products in ascending key: a radix sort, least digit first, of 11
+// bits at a time, passing over a digit that every key shares.
+void sortbykey(std::vector<Product> &all) {
   const std::size_t n = all.size();
   if (n < 2) return;
-  u64 lo = ~u64{0}, hi = 0;
+  constexpr int digits = 3;
+  constexpr int width = 11;
+  constexpr std::uint32_t mask = (1u << width) - 1;
+  std::vector<std::uint32_t> counts(std::size_t{digits} << width, 0);
   for (const Product &p : all) {
-    lo = std::min(lo, bitsof(p.value));
-    hi = std::max(hi, bitsof(p.value));
-  }
-  int shift = 0;
-  while (((hi - lo) >> shift) >= n) ++shift;
-  const auto bucket = [&](const Product &p) {
-    return static_cast<std::size_t>((bitsof(p.value) - lo) >> shift);
-  };
-  std::vector<std::uint32_t> start(n + 1, 0);
-  for (const Product &p : all) ++start[bucket(p) + 1];
-  for (std::size_t b = 0; b < n; ++b) start[b + 1] += start[b];
-  std::vector<Product> sorted(n);
-  std::vector<std::uint32_t> at(start.begin(), start.end() - 1);
-  for (const Product &p : all) sorted[at[bucket(p)]++] = p;
-  for (std::size_t b = 0; b < n; ++b) {
-    const auto from = sorted.begin() + start[b], to = sorted.begin() + start[b + 1];
-    if (to - from > 1) {
-      std::sort(from, to, [](const Product &x, const Product &y) { return x.value < y.value; });
+    for (int d = 0; d < digits; ++d) {
+      ++counts[(std::size_t{static_cast<unsigned>(d)} << width) + ((p.key >> (width * d)) & mask)];
     }
   }
-  all.swap(sorted);
+  std::vector<Product> other(n);
+  for (int d = 0; d < digits; ++d) {
+    std::uint32_t *c = &counts[std::size_t{static_cast<unsigned>(d)} << width];
+    if (*std::max_element(c, c + (1u << width)) == n) continue;
+    std::uint32_t sum = 0;
+    for (std::size_t b = 0; b <= mask; ++b) {
+      const std::uint32_t here = c[b];
+      c[b] = sum;
+      sum += here;
+    }
+    for (const Product &p : all) other[c[(p.key >> (width * d)) & mask]++] = p;
+    all.swap(other);
+  }
 }
+
+// The threads of a product and its double: the position's thread of
+// ratio 1 over the ratio. Small terms are multiplied as they are, their
+// double one division (below 2^53: exact); others are reduced first.
+struct Maker {
+  const std::vector<Rational> &base;
+  const std::vector<Ratio> &rs;
+  static constexpr u64 small = u64{1} << 35;
+
+  const Rational &baseof(std::uint32_t at) const { return base[at & 63]; }
+  const Ratio &ratioof(std::uint32_t at) const { return rs[at >> 6]; }
+  static bool fast(const Rational &b) { return b.num < small && b.den < small; }
+
+  // Not in lowest terms where they are small.
+  Rational terms(std::uint32_t at) const {
+    const Rational &b = baseof(at);
+    const Ratio &r = ratioof(at);
+    if (fast(b)) return Rational{b.num * r.den, b.den * r.num};
+    Rational tpi{0, 1};
+    (void)product(b, Rational{r.den, r.num}, tpi);
+    return tpi;
+  }
+
+  double value(std::uint32_t at) const {
+    const Rational &b = baseof(at);
+    const Ratio &r = ratioof(at);
+    if (fast(b)) {
+      return static_cast<double>(b.num * r.den) / static_cast<double>(b.den * r.num);
+    }
+    return todouble(terms(at));
+  }
+
+  // In lowest terms: base and ratio are, so only their cross terms share
+  // factors, each found from a ratio's term below 2^18.
+  Rational lowest(std::uint32_t at) const {
+    const Rational &b = baseof(at);
+    const Ratio &r = ratioof(at);
+    const u64 g1 = std::gcd(u64{r.num}, b.num % r.num);
+    const u64 g2 = std::gcd(u64{r.den}, b.den % r.den);
+    return Rational{(b.num / g1) * (r.den / g2), (b.den / g2) * (r.num / g1)};
+  }
+};
 
 }  // namespace
 
@@ -570,83 +612,97 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
   }
   if (most > maxlist) return false;
 
-  // Every position's threads, merged by value; equal doubles settled
-  // exactly. Small terms are multiplied as they are, their double one
-  // division (below 2^53: exact); others go through lowest terms.
-  const u64 small = u64{1} << 35;
-  const auto terms = [&](const Product &p) {
-    const Rational &b = base[p.chart];
-    const Ratio &r = rs[p.ratio];
-    Rational tpi{0, 1};
-    if (b.num < small && b.den < small) {
-      tpi = Rational{b.num * r.den, b.den * r.num};
-    } else {
-      (void)product(b, Rational{r.den, r.num}, tpi);
-    }
-    return tpi;
-  };
+  // Every position's threads, merged by a key from their doubles' bits
+  // (which ascend with a positive double); equal keys settled by value,
+  // equal doubles exactly.
+  const Maker make{base, rs};
+  u64 lo = ~u64{0}, hi = 0;
+  for (std::size_t p = 0; p < base.size(); ++p) {
+    if (spans[p].first == spans[p].second) continue;
+    const auto first = static_cast<std::uint32_t>(spans[p].first << 6 | p);
+    const auto last = static_cast<std::uint32_t>((spans[p].second - 1) << 6 | p);
+    lo = std::min(lo, bitsof(make.value(first)));
+    hi = std::max(hi, bitsof(make.value(last)));
+  }
+  int shift = 0;
+  while (lo <= hi && ((hi - lo) >> shift) > 0xffffffffu) ++shift;
   std::vector<Product> all;
   all.reserve(static_cast<std::size_t>(most));
   for (std::size_t p = 0; p < base.size(); ++p) {
-    const Rational &b = base[p];
-    const bool fast = b.num < small && b.den < small;
     for (std::size_t k = spans[p].first; k < spans[p].second; ++k) {
-      double v = 0.0;
-      if (fast) {
-        v = static_cast<double>(b.num * rs[k].den) / static_cast<double>(b.den * rs[k].num);
-      } else {
-        Rational tpi{0, 1};
-        if (!threadof(b, rs[k], tpi, v)) continue;  // beyond 64 bits: not under the file's limits
-      }
-      all.push_back(Product{v, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(p)});
+      const auto at = static_cast<std::uint32_t>(k << 6 | p);
+      const u64 bits = bitsof(make.value(at));
+      all.push_back(Product{static_cast<std::uint32_t>((bits - lo) >> shift), at});
     }
   }
   // One position's threads ascend as they are, each distinct.
-  if (base.size() > 1) sortbyvalue(all);
+  if (base.size() > 1) sortbykey(all);
 
   std::size_t distinct = all.empty() ? 0 : 1;
-  for (std::size_t k = 1; k < all.size(); ++k) distinct += all[k].value != all[k - 1].value;
+  for (std::size_t k = 1; k < all.size(); ++k) distinct += all[k].key != all[k - 1].key;
   list.reserve(distinct);
-  for (std::size_t from = 0; from < all.size();) {
-    std::size_t to = from + 1;
-    while (to < all.size() && all[to].value == all[from].value) ++to;
-    // Equal doubles of distinct fractions, only ever of large terms.
-    bool one = true;
-    if (to - from > 1) {
-      const Rational first = terms(all[from]);
-      for (std::size_t k = from + 1; k < to && one; ++k) one = same(terms(all[k]), first);
-      if (!one) {
-        std::sort(all.begin() + static_cast<std::ptrdiff_t>(from),
-                  all.begin() + static_cast<std::ptrdiff_t>(to),
-                  [&](const Product &x, const Product &y) { return less(terms(x), terms(y)); });
+  struct Valued {
+    double value;
+    std::uint32_t at;
+  };
+  std::vector<Valued> run;
+  const auto emit = [&](const Valued *from, const Valued *to) {
+    const Ratio *best = &make.ratioof(from->at);
+    std::uint32_t chart = from->at & 63;
+    u64 count = best->count;
+    for (const Valued *v = from + 1; v < to; ++v) {
+      const Ratio &r = make.ratioof(v->at);
+      const std::uint32_t at = v->at & 63;
+      count += r.count;
+      // The lever alone first, at its lowest position; then the simplest
+      // train, at the lowest position that gives it.
+      const bool better =
+          r.fitted ? !best->fitted || at < chart
+                   : !best->fitted && (simpler(r.train.gears, r.sum, r.order, best->train.gears,
+                                               best->sum, best->order) ||
+                                       (r.order == best->order && at < chart));
+      if (better) {
+        best = &r;
+        chart = at;
       }
     }
-    for (std::size_t k = from; k < to;) {
-      const Rational tpi = terms(all[k]);
-      const Ratio *best = &rs[all[k].ratio];
-      std::uint32_t chart = all[k].chart;
-      u64 count = best->count;
+    Train t = best->fitted ? lathe.box.input : best->train;
+    t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
+    const Rational lowest = make.lowest(from->at);
+    list.push_back(Thread{lowest, from->value, mmof(lowest), t, count, best->fitted});
+  };
+  for (std::size_t from = 0; from < all.size();) {
+    std::size_t to = from + 1;
+    while (to < all.size() && all[to].key == all[from].key) ++to;
+    run.clear();
+    for (std::size_t k = from; k < to; ++k) run.push_back(Valued{make.value(all[k].at), all[k].at});
+    if (run.size() > 1) {
+      std::sort(run.begin(), run.end(),
+                [](const Valued &x, const Valued &y) { return x.value < y.value; });
+    }
+    for (std::size_t k = 0; k < run.size();) {
       std::size_t j = k + 1;
-      for (; j < to && (one || same(terms(all[j]), tpi)); ++j) {
-        const Ratio &r = rs[all[j].ratio];
-        const std::uint32_t at = all[j].chart;
-        count += r.count;
-        // The lever alone first, at its lowest position; then the simplest
-        // train, at the lowest position that gives it.
-        const bool better =
-            r.fitted ? !best->fitted || at < chart
-                     : !best->fitted && (simpler(r.train.gears, r.sum, r.order, best->train.gears,
-                                                 best->sum, best->order) ||
-                                         (r.order == best->order && at < chart));
-        if (better) {
-          best = &r;
-          chart = at;
+      while (j < run.size() && run[j].value == run[k].value) ++j;
+      // Equal doubles of distinct fractions, only ever of large terms.
+      bool one = true;
+      for (std::size_t i = k + 1; i < j && one; ++i) {
+        one = same(make.terms(run[i].at), make.terms(run[k].at));
+      }
+      if (one) {
+        emit(&run[k], &run[k] + (j - k));
+      } else {
+        std::sort(run.begin() + static_cast<std::ptrdiff_t>(k),
+                  run.begin() + static_cast<std::ptrdiff_t>(j),
+                  [&](const Valued &x, const Valued &y) {
+                    return less(make.terms(x.at), make.terms(y.at));
+                  });
+        for (std::size_t i = k; i < j;) {
+          std::size_t e = i + 1;
+          while (e < j && same(make.terms(run[e].at), make.terms(run[i].at))) ++e;
+          emit(&run[i], &run[i] + (e - i));
+          i = e;
         }
       }
-      Train t = best->fitted ? lathe.box.input : best->train;
-      t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
-      const Rational lowest = reduced(tpi.num, tpi.den);
-      list.push_back(Thread{lowest, all[k].value, mmof(lowest), t, count, best->fitted});
       k = j;
     }
     from = to;
