@@ -4,6 +4,7 @@
 #include <new>
 
 #include "pc/screen.h"
+#include "pc/stop.h"
 #include "shell/output.h"
 #include "shell/run.h"
 #include "shell/scrinit.h"
@@ -57,6 +58,9 @@ int main(int argc, char **argv) {
   pc::Screen &screen = pc::screen();
   int status = 1;
   try {
+    // Armed before the colours are set, so that no signal finds them set
+    // and the reset not yet known.
+    pc::stops(screen.stoptext());
     shell::scrinit(screen);
     // The screen is set up before anything else is written: where that
     // fails, the terminal is gone.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr char usage[] =
     "Usage: diffgears [--data | --setups T | --pitch P [--count N] [--nuts C F] [--motion M]]\n"
-    "                 LATHE.toml\n"
+    "                 [--json] [-o FILE] LATHE.toml\n"
     "  (no option)   list the lathe's threads with their simplest setups\n"
     "  --data        write them as a VARNOSKE.DAT for diffthread\n"
     "  --setups T    every setup of the thread nearest to T (12, 12 tpi, 1.5 mm), simplest first\n"
@@ -24,6 +24,8 @@ constexpr char usage[] =
     "  --nuts C F    the fixed and the movable nut's thickness in inches (0.375 0.25)\n"
     "  --motion M    the desired motion of the movable nut in inches (0.25)\n"
     "                each as diffthread takes its answer: 3/8, 0,5, 10 mm, 1 cm, 0.05 in\n"
+    "  --json        the list or the pairs as one JSON document, the form to script against\n"
+    "  -o, --output FILE  write the output to FILE, whole or not at all\n"
     "  --help, --version\n";
 
 // The largest lathe file read: far beyond any set's description.
@@ -39,6 +41,29 @@ bool write(const std::string &text) {
   const int err = errno != 0 ? errno : EIO;
   (void)std::fprintf(stderr, "diffgears: cannot write the output: %s\n", std::strerror(err));
   return false;
+}
+
+// Writes `text` to the file `path` whole or not at all: into a file
+// beside it first, which then takes its name. On a failure the file as it
+// was stays, the reason goes to standard error, and false is returned.
+bool writefile(const char *path, const std::string &text) {
+  const std::string part = std::string(path) + ".part";
+  errno = 0;
+  std::FILE *f = std::fopen(part.c_str(), "wb");
+  bool ok = f != nullptr;
+  if (ok) ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (ok) ok = std::fflush(f) == 0;
+  const int err = errno != 0 ? errno : EIO;
+  if (f != nullptr && std::fclose(f) != 0) ok = false;
+  // A rename that does not replace a file (as on Windows) is helped once.
+  if (ok && std::rename(part.c_str(), path) != 0) {
+    ok = std::remove(path) == 0 && std::rename(part.c_str(), path) == 0;
+  }
+  if (!ok) {
+    (void)std::remove(part.c_str());
+    (void)std::fprintf(stderr, "diffgears: cannot write %s: %s\n", path, std::strerror(err));
+  }
+  return ok;
 }
 
 // A usage error: its message and the hint, status 2.
@@ -107,6 +132,8 @@ int main(int argc, char **argv) {
   bool pitch = false;
   bool setups = false;
   double near = 0.0;
+  bool json = false;
+  const char *output = nullptr;
   lathe::Ask ask{0.0, 10, 0.375, 0.25, 0.25};
   const char *path = nullptr;
   std::vector<std::string> paironly;
@@ -118,6 +145,12 @@ int main(int argc, char **argv) {
     if (arg == "--version") return write("diffgears " DIFFTHREAD_VERSION "\n") ? 0 : 1;
     if (arg == "--data") {
       data = true;
+    } else if (arg == "--json") {
+      json = true;
+    } else if (arg == "-o" || arg == "--output") {
+      if (!value(1) || argv[k + 1][0] == '\0') return misuse(arg + " needs a file to write");
+      output = argv[k + 1];
+      ++k;
     } else if (arg == "--pitch") {
       std::string note;
       if (!value(1) || !lathe::readpitch(argv[k + 1], ask.epitch, &note)) {
@@ -127,9 +160,11 @@ int main(int argc, char **argv) {
       pitch = true;
       ++k;
     } else if (arg == "--setups") {
-      if (!value(1) || !lathe::readpitch(argv[k + 1], near)) {
+      std::string note;
+      if (!value(1) || !lathe::readpitch(argv[k + 1], near, &note)) {
         return misuse("--setups needs a thread such as 12, 12 tpi or 1.5 mm");
       }
+      if (!note.empty()) notes.push_back(note);
       setups = true;
       ++k;
     } else if (arg == "--count") {
@@ -164,6 +199,8 @@ int main(int argc, char **argv) {
     return misuse(std::string(data ? "--data" : "--setups") + " and " +
                   (pitch ? "--pitch" : "--setups") + " do not go together");
   }
+  if (data && json) return misuse("--data and --json do not go together");
+  if (setups && json) return misuse("--setups and --json do not go together");
   if (!pitch && !paironly.empty()) return misuse(paironly.front() + " goes with --pitch");
   // The console's lines after its answers, as diffthread writes them.
   for (const std::string &note : notes) (void)std::fprintf(stderr, "diffgears: %s\n", note.c_str());
@@ -174,36 +211,37 @@ int main(int argc, char **argv) {
     (void)std::fprintf(stderr, "diffgears: %s: %s\n", path, why.c_str());
     return 2;
   }
-  lathe::Lathe lathe;
-  lathe::Problem problem;
-  if (!lathe::readlathe(text, lathe, problem)) {
-    (void)std::fputs(lathe::problemline(path, problem).c_str(), stderr);
-    return 2;
-  }
-  std::vector<lathe::Thread> list;
-  std::uint64_t most = 0;
-  if (!lathe::threads(lathe, list, most)) {
-    (void)std::fputs(("diffgears: " + lathe::toolongline(most)).c_str(), stderr);
+  // The list's text only where it is written: --json writes its own.
+  const unsigned parts = data ? lathe::datapart : pitch || json ? 0U : lathe::listpart;
+  const lathe::Listing l = lathe::listing(text, setups ? 0U : parts);
+  if (!l.ok && l.most > 0) {
+    (void)std::fputs(("diffgears: " + lathe::toolongline(l.most)).c_str(), stderr);
     return 1;
+  }
+  if (!l.ok) {
+    (void)std::fputs(lathe::problemline(path, l.problem).c_str(), stderr);
+    return 2;
   }
   std::string out;
   if (setups) {
-    const lathe::Thread *t = lathe::nearest(list, near);
+    const lathe::Thread *t = lathe::nearest(l.threads, near);
     if (t == nullptr) {
       (void)std::fputs("diffgears: the lathe cuts no thread within its range\n", stderr);
       return 1;
     }
-    out = lathe::setupstext(lathe, *t);
+    out = lathe::setupstext(l.lathe, *t);
   } else if (data) {
-    out = lathe::datatext(lathe, list);
-    if (out.empty()) {
-      (void)std::fputs(("diffgears: " + lathe::toomanyline(list.size())).c_str(), stderr);
+    if (l.data.empty()) {
+      (void)std::fputs(("diffgears: " + lathe::toomanyline(l.threads.size())).c_str(), stderr);
       return 1;
     }
+    out = l.data;
   } else if (pitch) {
-    out = lathe::pairtext(lathe, list, ask);
+    out =
+        json ? lathe::pairjson(l.lathe, l.threads, ask) : lathe::pairtext(l.lathe, l.threads, ask);
   } else {
-    out = lathe::listtext(lathe, list);
+    out = json ? lathe::listjson(l.lathe, l.threads) : l.list;
   }
+  if (output != nullptr) return writefile(output, out) ? 0 : 1;
   return write(out) ? 0 : 1;
 }

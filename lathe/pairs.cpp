@@ -370,40 +370,53 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     return k;
   };
 
-  // The count-th least key among each row's two pairs beside its cut.
-  std::vector<double> least;
-  least.reserve(std::min(ask.count, 2 * n));
-  const auto offer = [&](double x) {
-    if (least.size() == ask.count && !(top(x) < least.front() * x)) return;
-    const double k = key(x);
-    if (least.size() < ask.count) {
-      least.push_back(k);
-      std::push_heap(least.begin(), least.end());
-    } else if (k < least.front()) {
-      std::pop_heap(least.begin(), least.end());
-      least.back() = k;
-      std::push_heap(least.begin(), least.end());
-    }
-  };
-  std::size_t k = 0;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    k = cut(i, k);
-    if (k - 1 > i) offer(r[i] - r[k - 1]);
-    if (k < n) offer(r[i] - r[k]);
-  }
-  double bound = none;
-  if (least.size() == ask.count) bound = least.front();
-
-  // The runs merged, those beyond the bound left out: at least `count`
-  // pairs lie within it.
+  // One pass over the rows: the count-th least key among each row's two
+  // pairs beside its cut, and those pairs whose key lies within twice the
+  // least so far and `extra`, the key of the widening below.
   struct Head {
     double key;
     std::size_t i;
     std::size_t j;
     bool left;
   };
+  std::vector<double> least;
+  least.reserve(std::min(ask.count, 2 * n));
+  std::vector<Head> maybe;
+  const double extra = near ? 8.0 * r[0] * 0x1p-49 * epitch : 0.0;
+  double within = none;
+  const auto offer = [&](std::size_t i, std::size_t j, bool left) {
+    const double x = r[i] - r[j];
+    if (within != none && !(top(x) <= within * x * (1.0 + 0x1p-30))) return;
+    const double kx = key(x);
+    if (kx <= within) maybe.push_back(Head{kx, i, j, left});
+    if (least.size() < ask.count) {
+      least.push_back(kx);
+      std::push_heap(least.begin(), least.end());
+    } else if (kx < least.front()) {
+      std::pop_heap(least.begin(), least.end());
+      least.back() = kx;
+      std::push_heap(least.begin(), least.end());
+    } else {
+      return;
+    }
+    if (least.size() == ask.count) within = 2.0 * least.front() + extra;
+  };
+  std::size_t k = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    k = cut(i, k);
+    if (k - 1 > i) offer(i, k - 1, true);
+    if (k < n) offer(i, k, false);
+  }
+  double bound = none;
+  if (least.size() == ask.count) bound = least.front();
+
+  // The runs merged from the heads within the bound, those beyond it left
+  // out: at least `count` pairs lie within it.
   const auto after = [](const Head &a, const Head &b) { return a.key > b.key; };
   std::vector<Head> heads;
+  for (const Head &h : maybe) {
+    if (h.key <= bound) heads.push_back(h);
+  }
   const auto head = [&](std::size_t i, std::size_t j, bool left) {
     // The product only spares the division: with room for its rounding,
     // it leaves out no pair whose key is within the bound.
@@ -413,12 +426,6 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
       if (kx <= bound) heads.push_back(Head{kx, i, j, left});
     }
   };
-  k = 0;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    k = cut(i, k);
-    if (k - 1 > i) head(i, k - 1, true);
-    if (k < n) head(i, k, false);
-  }
   std::make_heap(heads.begin(), heads.end(), after);
   const Ranking ranking(list, ask);
   double tau = 0.0;
@@ -438,16 +445,48 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
   if (met < ask.count) tau = none;
   tau = std::min(tau, 1e6);
 
-  // The interval of x, rounded outwards.
+  // The interval of x, rounded outwards, and the least x of each row that
+  // lies in it widened by the row's slack.
   const double sum = (epitch + tau) * (1.0 + 0x1p-50);
   const double low = sum > 0.0 ? (1.0 / sum) * (1.0 - 0x1p-50) : none;
   const double diff = epitch - tau;
   const double under = diff - std::fabs(diff) * 0x1p-50;
   const double high = under > 0.0 ? (1.0 / under) * (1.0 + 0x1p-50) : none;
+  const auto inside = [&](std::size_t i, std::size_t j) {
+    const double x = r[i] - r[j];
+    const double slack = r[i] * 0x1p-49;
+    return x >= low - slack && x <= high + slack;
+  };
   std::vector<std::pair<std::size_t, std::size_t>> kept;
+  if (low == none) return {};
+  // A row holds a pair in the interval only where a pair beside its cut
+  // lies in it, the interval holding y: its key is then at most the key
+  // of the interval's ends. Where the pass above kept every such pair,
+  // only their rows are walked.
+  const double s0 = r[0] * 0x1p-49;
+  const double lowest = low - s0;
+  const double highest = high + s0;
+  const double ends = lowest > 0.0 && highest != none
+                          ? std::max(key(lowest), key(highest)) * (1.0 + 0x1p-40)
+                          : none;
+  if (near && bound != none && ends <= 2.0 * bound + extra) {
+    // Each row with its cut, once.
+    std::vector<std::pair<std::size_t, std::size_t>> rows;
+    for (const Head &h : maybe) {
+      if (h.key <= ends) rows.emplace_back(h.i, h.left ? h.j + 1 : h.j);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const auto &row : rows) {
+      const std::size_t i = row.first;
+      for (std::size_t j = row.second; j-- > i + 1 && inside(i, j);) kept.emplace_back(i, j);
+      for (std::size_t j = row.second; j < n && inside(i, j); ++j) kept.emplace_back(i, j);
+    }
+    return rankof(list, ask, kept);
+  }
   std::size_t lo = 0;
   std::size_t hi = 0;
-  for (std::size_t i = 0; i + 1 < n && low != none; ++i) {
+  for (std::size_t i = 0; i + 1 < n; ++i) {
     const double slack = r[i] * 0x1p-49;
     lo = std::max(lo, i + 1);
     while (lo < n && !(r[i] - r[lo] >= low - slack)) ++lo;

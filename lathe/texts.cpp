@@ -15,17 +15,7 @@ namespace lathe {
 
 namespace {
 
-// What printf would write for `fmt` and the arguments, however long: a
-// desired pitch of 1e300 is a line of some 300 digits, not a cut one.
-template <class... Args>
-std::string format(const char *fmt, Args... args) {
-  const int n = std::snprintf(nullptr, 0, fmt, args...);
-  if (n <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(n) + 1, '\0');
-  (void)std::snprintf(&text[0], text.size(), fmt, args...);
-  text.resize(static_cast<std::size_t>(n));
-  return text;
-}
+using app::printed;
 
 // The longest line of a data file that the console reads as one piece,
 // without its line end.
@@ -61,7 +51,7 @@ std::string datavalue(double v) {
 }
 
 std::string heading(const Lathe &lathe, std::size_t count) {
-  const std::string n = format("%zu thread%s", count, count == 1 ? "" : "s");
+  const std::string n = printed("%zu thread%s", count, count == 1 ? "" : "s");
   return lathe.name.empty() ? n : oneline(lathe.name, 60) + ": " + n;
 }
 
@@ -98,9 +88,9 @@ std::string traintext(const Lathe &lathe, const Train &t) {
   if (t.chart >= 0 && static_cast<std::size_t>(t.chart) < lathe.box.labels.size()) {
     text = "chart " + lathe.box.labels[static_cast<std::size_t>(t.chart)] + ", ";
   }
-  if (t.gears == 2) return text + format("A %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]});
-  return text + format("A %u B %u C %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]},
-                       unsigned{t.teeth[2]}, unsigned{t.teeth[3]});
+  if (t.gears == 2) return text + printed("A %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]});
+  return text + printed("A %u B %u C %u D %u", unsigned{t.teeth[0]}, unsigned{t.teeth[1]},
+                        unsigned{t.teeth[2]}, unsigned{t.teeth[3]});
 }
 
 bool istrain(std::string_view text) {
@@ -135,9 +125,9 @@ bool istrain(std::string_view text) {
 std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {
   std::string text = heading(lathe, list.size()) + "\n";
   for (const Thread &t : list) {
-    text += format("%10.4f tpi %9.4f mm  %s  (%llu train%s)\n", t.value, t.mm,
-                   traintext(lathe, t.train).c_str(), static_cast<unsigned long long>(t.trains),
-                   t.trains == 1 ? "" : "s");
+    text += printed("%10.4f tpi %9.4f mm  %s  (%llu train%s)\n", t.value, t.mm,
+                    traintext(lathe, t.train).c_str(), static_cast<unsigned long long>(t.trains),
+                    t.trains == 1 ? "" : "s");
   }
   return text;
 }
@@ -158,14 +148,14 @@ std::string datatext(const Lathe &lathe, const std::vector<Thread> &list) {
 }
 
 std::string toomanyline(std::size_t count) {
-  return format(
+  return printed(
       "%zu threads, more than a data file's %zu: narrow them with tpi_min and tpi_max, "
       "or with stages = 1\n",
       count, datamax());
 }
 
 std::string toolongline(std::uint64_t most) {
-  return format(
+  return printed(
       "the lathe cuts up to %llu threads, more than a list holds (%llu): narrow them with "
       "tpi_min and tpi_max, fewer chart positions or gears, or stages = 1\n",
       static_cast<unsigned long long>(most), static_cast<unsigned long long>(maxlist));
@@ -173,8 +163,8 @@ std::string toolongline(std::uint64_t most) {
 
 std::string setupstext(const Lathe &lathe, const Thread &thread) {
   const std::vector<Setup> all = setups(lathe, thread.tpi);
-  std::string text = format("%.4f tpi %.4f mm: %zu setup%s, simplest first\n", thread.value,
-                            thread.mm, all.size(), all.size() == 1 ? "" : "s");
+  std::string text = printed("%.4f tpi %.4f mm: %zu setup%s, simplest first\n", thread.value,
+                             thread.mm, all.size(), all.size() == 1 ? "" : "s");
   for (const Setup &s : all) {
     text += "  " + traintext(lathe, s.train) + (s.fitted ? "  (as fitted)" : "") + "\n";
   }
@@ -184,17 +174,17 @@ std::string setupstext(const Lathe &lathe, const Thread &thread) {
 std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
   const std::vector<Ranked> ranked = rankpairs(list, ask);
   std::string text = heading(lathe, list.size()) + "\n";
-  text += format("\nBest pairs for %.3lf tpi:\n", ask.epitch);
+  text += printed("\nBest pairs for %.3lf tpi:\n", ask.epitch);
   std::size_t rank = 0;
   for (const Ranked &r : ranked) {
     const Thread &c = list[r.coarse];
     const Thread &f = list[r.fine];
-    text += format("%3zu. effective pitch %.3lf tpi, error %.3lf tpi, %d gear change%s\n", ++rank,
-                   app::effpitch(c.value, f.value), r.err, r.changes, r.changes == 1 ? "" : "s");
-    text += format("     coarse %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", c.value,
-                   app::mmconv(c.value), r.clen, traintext(lathe, c.train).c_str());
-    text += format("     fine   %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", f.value,
-                   app::mmconv(f.value), r.flen, traintext(lathe, f.train).c_str());
+    text += printed("%3zu. effective pitch %.3lf tpi, error %.3lf tpi, %d gear change%s\n", ++rank,
+                    app::effpitch(c.value, f.value), r.err, r.changes, r.changes == 1 ? "" : "s");
+    text += printed("     coarse %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", c.value,
+                    app::mmconv(c.value), r.clen, traintext(lathe, c.train).c_str());
+    text += printed("     fine   %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", f.value,
+                    app::mmconv(f.value), r.flen, traintext(lathe, f.train).c_str());
   }
   if (ranked.empty()) {
     return text + app::bestlines(nullptr, app::Match{-1, -1, 1e6}, ask.epitch);
@@ -229,18 +219,19 @@ bool readlength(std::string_view text, double &inches, std::string *note) {
   return true;
 }
 
-Listing listing(std::string_view text) {
+Listing listing(std::string_view text, unsigned parts) {
   Listing l{false, Problem{0, "", ""}, Lathe{}, {}, "", ""};
   if (!readlathe(text, l.lathe, l.problem)) return l;
   std::uint64_t most = 0;
   if (!threads(l.lathe, l.threads, most)) {
     l.problem = Problem{0, "", toolongline(most)};
     l.problem.what.pop_back();
+    l.most = most;
     return l;
   }
   l.ok = true;
-  l.list = listtext(l.lathe, l.threads);
-  l.data = datatext(l.lathe, l.threads);
+  if ((parts & listpart) != 0) l.list = listtext(l.lathe, l.threads);
+  if ((parts & datapart) != 0) l.data = datatext(l.lathe, l.threads);
   return l;
 }
 

@@ -61,6 +61,10 @@ void AnsiScreen::restore() {
   }
 }
 
+std::string AnsiScreen::stoptext() const {
+  return allowed_ != Sequences::none ? std::string(reset_attributes) + "\n" : "";
+}
+
 void AnsiScreen::clear(std::int16_t /*area*/) {
   if (allowed_ != Sequences::none) {
     (void)std::fputs(clear_and_home, out_);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <random>
@@ -26,6 +27,7 @@
 #include "app/report.h"
 #include "app/search.h"
 #include "app/table.h"
+#include "app/text.h"
 #include "capture.h"
 #include "failing_bytes.h"
 #include "loaded.h"
@@ -142,6 +144,46 @@ TEST(Loadtab, SameOnTheTextAsOnTheFile) {
   }
 }
 
+// Each value stored is told with its line and remark, and only those: the
+// lines passed over and the remarks outside the data section are not, and
+// the callback changes nothing of what the load stores or passes over.
+TEST(Loadtab, TellsEachValueWithItsLineAndRemark) {
+  struct Case {
+    const char *text;
+    std::vector<std::string> want;  // "line value remark"
+  };
+  const std::string longfile =
+      "STARTOFDATA\n12 ; " + std::string(100, 'x') + "\n14 z\nENDOFDATA\n15\n";
+  const Case cases[] = {
+      {"11 ; before\nSTARTOFDATA\n10\n11 ; 80-50-50-55\n\t12\t40-40 at chart A3 \n",
+       {"3 10 ", "4 11 80-50-50-55", "5 12 40-40 at chart A3"}},
+      {"STARTOFDATA\r\n; comment\r\nnone\r\n0\r\n1,5 x\r\n13x;;; y\r\nmm\r\n1 metric\r\n",
+       {"6 13 y", "8 25.4 metric"}},
+      {longfile.c_str(), {"2 12 " + std::string(75, 'x'), "3 14 z"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    app::TextPieces plain(c.text, std::strlen(c.text));
+    const testing_support::Loaded want = testing_support::loaded(plain);
+    app::TextPieces in(c.text, std::strlen(c.text));
+    double tab[app::maxtab];
+    std::int16_t n = -1;
+    std::string said;
+    std::vector<std::string> told;
+    const app::Load status = app::loadtab(
+        in, tab, n, [&said](const app::Passover &p) { said += app::passline(p); },
+        [&](const app::Stored &v) {
+          EXPECT_EQ(v.value, tab[n - 1]);
+          told.push_back(std::to_string(v.line) + " " + app::printed("%.15g", v.value) + " " +
+                         v.remark);
+        });
+    EXPECT_EQ(status, want.status);
+    EXPECT_EQ(std::vector<double>(tab, tab + n), want.values);
+    EXPECT_EQ(said, want.said);
+    EXPECT_EQ(told, c.want);
+  }
+}
+
 // The lines that the console prints without a value of the run in them.
 TEST(Lines, FixedTexts) {
   EXPECT_EQ(app::openline(), "FAILED TO OPEN DATA FILE: VARNOSKE.DAT\n");
@@ -162,6 +204,21 @@ TEST(Lines, FixedTexts) {
   EXPECT_EQ(app::lastline(16.933333333333334), "16.9333\n");
   EXPECT_EQ(app::banner(400),
             "DIFFERENTIAL THREAD CALCULATIONS\n\n\nNumber of data items read = 400\n\n");
+}
+
+// A text of any length, whole: about the small buffer's size and far past
+// it, where a line of a huge value was once cut at 159 characters.
+TEST(Text, PrintedWhole) {
+  for (const std::size_t size : {0, 1, 126, 127, 128, 129, 1000}) {
+    const std::string line(size, 'x');
+    EXPECT_EQ(app::printed("%s\n", line.c_str()), line + "\n");
+  }
+  const double big = std::strtod("1e300", nullptr);  // unknown to the compiler's format checks
+  const std::string huge = app::printed("Effective pitch = %.3lf tpi", big);
+  EXPECT_EQ(huge.substr(0, 19), "Effective pitch = 1");
+  EXPECT_EQ(huge.substr(huge.size() - 8), ".000 tpi");
+  EXPECT_EQ(huge.size(), 18 + 301 + 4 + 4);
+  EXPECT_EQ(app::printed("%d of %s", 7, "400"), "7 of 400");
 }
 
 // Every default through tio's own question: the bracket text is vin's and
@@ -401,17 +458,15 @@ TEST(Travel, ValuesOfTheReport) {
   EXPECT_EQ(t.flen, t.mindist + 0.25);
   EXPECT_EQ(t.maxdist - t.mindist, 0.25);
 
-  // A negative motion turns the screw the other way: the same lengths.
+  // A negative motion turns the screw the other way: the same lengths
+  // (its whole lines are an expected file of app_pairs_tests).
   const app::Travel back = app::travel(p, e, 0.375, 0.25, -0.25);
   EXPECT_EQ(back.turns, -t.turns);
-  EXPECT_EQ(app::travellines(back),
-            "\nEffective pitch = 110.000 tpi\n"
-            "Motion for one revolution = 0.00909 in\n"
-            "Total turns to obtain desired motion = -27.500\n"
-            "Minimum length of coarse thread needed = 3.125 in\n"
-            "Minimum length of fine thread needed = 2.750 in\n"
-            "Maximum distance between nuts = 2.750 in\n"
-            "Minimum distance between nuts = 2.500 in\n");
+  for (const app::Travelrow &r : app::travelrows) {
+    if (r.unit == app::Rowunit::in) {
+      EXPECT_EQ(back.*r.value, t.*r.value) << r.label;
+    }
+  }
 
   // A left-hand pair: each length is its thread's share and its nut, and
   // the larger share, now the fine thread's, the maximum distance.
@@ -429,6 +484,21 @@ TEST(Travel, ValuesOfTheReport) {
     double kept = 7;
     EXPECT_FALSE(app::effective(r, kept));
     EXPECT_EQ(kept, 7);
+  }
+}
+
+// Each row prints the word of the unit it declares, which the page's sheet
+// converts by: a row in inches declared a pitch would be shown wrong.
+TEST(Travel, EachRowPrintsItsUnit) {
+  for (const app::Travelrow &r : app::travelrows) {
+    SCOPED_TRACE(r.label);
+    const std::string text = app::printed(r.format, 1.5);
+    const std::string word = app::unitword(r.unit);
+    const std::size_t number = text.find_first_not_of("0123456789.-");
+    EXPECT_EQ(number == std::string::npos ? "" : text.substr(number),
+              word.empty() ? "" : " " + word);
+    EXPECT_GE(r.mmdecimals, 0);
+    EXPECT_TRUE(!r.micrometres || r.unit == app::Rowunit::in || r.unit == app::Rowunit::mm);
   }
 }
 

@@ -1,14 +1,18 @@
 // The travel report of every pair of the example data file, every other
 // answer the default, against one expected file: the report's digits at
 // exact ties at the third decimal depend on each value being carried in
-// extended and rounded once, and on no machine may they differ.
+// extended and rounded once, and on no machine may they differ. And the
+// core's whole travel report against an expected file, so that a new or a
+// renamed row is the golden rewrite.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "app/lines.h"
 #include "app/load.h"
+#include "app/report.h"
 #include "app/table.h"
 #include "capture.h"
 #include "golden.h"
@@ -72,6 +76,19 @@ TEST(EveryPair, OfTheExampleFileHasItsTravelReport) {
   fs::current_path(home);
   fs::remove_all(dir);
   testing_support::expect_golden("tests/e2e/example_file_every_pair.out", all);
+}
+
+// The core's travel report, whole, for a pair and a motion both ways: a
+// negative motion turns the screw back over the same lengths.
+TEST(Report, BothWaysOfTheMotion) {
+  const app::Pair p = app::ordered(11, 10);
+  double e = 0;
+  ASSERT_TRUE(app::effective(p, e));
+  std::string lines;
+  for (const double motion : {0.25, -0.25}) {
+    lines += app::travellines(app::travel(p, e, 0.375, 0.25, motion));
+  }
+  testing_support::expect_golden("tests/core/travel_10_11.out", lines);
 }
 
 }  // namespace

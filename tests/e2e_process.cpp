@@ -298,9 +298,10 @@ Outcome run(const Setup &s, int seconds) {
 
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
   Answers answers{s.answers, 0, 0, 0, Clock::now()};
-  if (answers.finished()) {
+  bool stopped = s.stop == 0;  // the signal sent, or none to send
+  if (answers.finished() && stopped) {
     in_writer.reset();
-  } else {
+  } else if (!answers.finished()) {
     answers.due = Clock::now() + std::chrono::milliseconds(s.answers[0].pause_ms);
   }
   int wstatus = 0;
@@ -309,6 +310,11 @@ Outcome run(const Setup &s, int seconds) {
   for (;;) {
     if (!exited && ::waitpid(pid, &wstatus, WNOHANG) == pid) exited = true;
     if (exited && !out_reader.open()) break;
+    if (!exited && !stopped && answers.finished() && shows(o.out, s.stop_cue)) {
+      ::kill(pid, s.stop);
+      stopped = true;
+      in_writer.reset();
+    }
     const Clock::time_point now = Clock::now();
     if (!exited && now > deadline) {
       ::kill(pid, SIGKILL);
@@ -319,7 +325,7 @@ Outcome run(const Setup &s, int seconds) {
     pollfd fds[2] = {};
     nfds_t n = 0;
     if (out_reader.open()) fds[n++] = {out_reader.get(), POLLIN, 0};
-    const bool writing = in_writer.open() && now >= answers.due &&
+    const bool writing = in_writer.open() && !answers.finished() && now >= answers.due &&
                          (answers.chunk >= s.cues.size() || shows(o.out, s.cues[answers.chunk]));
     if (writing) fds[n++] = {in_writer.get(), POLLOUT, 0};
     (void)::poll(fds, n, 10);
@@ -337,7 +343,7 @@ Outcome run(const Setup &s, int seconds) {
                                   c.bytes.size() - answers.offset);
       if (put > 0) {
         answers.advance(static_cast<std::size_t>(put), Clock::now());
-        if (answers.finished()) in_writer.reset();
+        if (answers.finished() && stopped) in_writer.reset();
       } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
         in_writer.reset();  // the program has stopped reading
       }

@@ -78,6 +78,11 @@ struct Setup {
   rlim_t address_space = RLIM_INFINITY;  // RLIMIT_AS, bytes
   rlim_t file_size = RLIM_INFINITY;      // RLIMIT_FSIZE, bytes
   std::vector<int> ignored;  // signals that start ignored; every other one has its default
+  // Where not 0, this signal is sent once every answer is written and the
+  // output ends with `stop_cue`, as a user's Ctrl-C at a question; standard
+  // input stays open until then, and ends after it.
+  int stop = 0;
+  std::string stop_cue;
 };
 
 struct Outcome {

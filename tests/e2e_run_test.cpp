@@ -261,6 +261,12 @@ const Row rows[] = {
      "110\n11 1/2\n12\n3/8\n1/4\n1-1/2\n", 0},
     // What fits no form keeps the default, with a line that says so.
     {"answers_not_understood", Data::file, table_10_11_12, "1,2,3\n3/4/5\n2 3\n1/0\n0.5.1\n\n", 0},
+    // Grouped as the program prints, and told: a thousand, one comma and
+    // three digits, a value used too small for three decimals, letters for
+    // digits, a number parted by blanks.
+    {"grouped_and_mistyped_answers", Data::file, table_10_11_12,
+     "1,000\n4,429\n19,227.857\n0.01 mm\nO.5\n3 / 4\n", 0},
+    {"inch_mark_per_turn", Data::file, table_10_11_12, "0.01\"\n\n\n\n\n2O\n", 0},
     // A negative motion turns the screw the other way: the lengths are
     // those of its size.
     {"negative_motion", Data::file, table_10_11_12, "\n\n\n\n\n-1/4\n", 0},

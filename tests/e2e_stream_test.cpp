@@ -372,6 +372,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"term_unset", terminal({}), 1, missing, ""}),
     name);
 
+// A signal at the first question, as Ctrl-C and its kin: the terminal's
+// own colours given back and a line end after the question, status 128 +
+// the signal; on a pipe, no byte more. A signal ignored from the start
+// stays ignored, and the run goes on to its end.
+Setup stopped(int sig, Out out = Out::terminal) {
+  Setup s;
+  s.file = table_10_11_12;
+  s.out = out;
+  s.env = {"TERM=xterm"};
+  s.stop = sig;
+  s.stop_cue = first_prompt;
+  return s;
+}
+
+const std::string at_the_prompt = colours + first_prompt + reset + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Streams,
+    ::testing::Values(
+        Case{"sigint_at_a_prompt", stopped(SIGINT), 128 + SIGINT, at_the_prompt, ""},
+        Case{"sigterm_at_a_prompt", stopped(SIGTERM), 128 + SIGTERM, at_the_prompt, ""},
+        Case{"sighup_at_a_prompt", stopped(SIGHUP), 128 + SIGHUP, at_the_prompt, ""},
+        Case{"sigquit_at_a_prompt", stopped(SIGQUIT), 128 + SIGQUIT, at_the_prompt, ""},
+        Case{"sigint_on_a_pipe", stopped(SIGINT, Out::pipe), 128 + SIGINT, first_prompt, ""},
+        Case{"sigint_ignored", ignoring(stopped(SIGINT, Out::pipe), SIGINT), 0, every_default, ""}),
+    name);
+
 // The arguments: the usage and the version on standard output, anything
 // else one line on standard error and status 2; the dialogue never starts.
 Setup arguments(std::vector<std::string> args) {

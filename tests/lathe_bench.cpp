@@ -70,6 +70,19 @@ void ranking(benchmark::State &state, const std::string &text) {
   state.counters["threads"] = static_cast<double>(list.size());
 }
 
+// The same with the list's reciprocals kept from search to search.
+void kept(benchmark::State &state, const std::string &text) {
+  const auto list = lathe::threads(read(text));
+  const lathe::Search search(list);
+  double epitch = 100.0;
+  for (auto _ : state) {
+    const lathe::Ask ask{epitch, 10, 0.375, 0.25, 0.25};
+    benchmark::DoNotOptimize(search.ranked(ask));
+    epitch = epitch < 2000.0 ? epitch * 1.37 : 100.0;
+  }
+  state.counters["threads"] = static_cast<double>(list.size());
+}
+
 BENCHMARK_CAPTURE(listing, mini, mini)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listing, thirty, thirty())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listing, thirty_gearbox48, boxed())->Unit(benchmark::kMillisecond);
@@ -79,5 +92,8 @@ BENCHMARK_CAPTURE(search, thirty_gearbox48, boxed())->Unit(benchmark::kMicroseco
 BENCHMARK_CAPTURE(ranking, mini, mini)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ranking, thirty, thirty())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ranking, thirty_gearbox48, boxed())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(kept, mini, mini)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(kept, thirty, thirty())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(kept, thirty_gearbox48, boxed())->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,10 +7,14 @@
 // counted.
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +90,7 @@ const Row rows[] = {
     {"eight_tpi_pitch_mm", "--pitch '0.01 mm' --count 3 --nuts 0.5 0.3 --motion 0.1", "lathe-8tpi",
      true},
     {"metric_data", "--data", "metric-lathe", true},
+    {"gearbox_pitch", "--pitch '0.02 mm' --count 3", "gearbox-lathe", true},
     {"huge_pitch", "--pitch 1e300 --count 1", "mini-lathe", true},
     // The nuts and the motion in the console's forms, each told as it is.
     {"answer_forms", "--pitch 100 --count 1 --nuts '10 mm' 3/8 --motion 0,1", "mini-lathe", true},
@@ -193,6 +198,244 @@ TEST(DiffgearsData, GivesTheConsoleTheFirstPair) {
       EXPECT_TRUE(ranked) << what << "\n" << tail << pairs;
     }
   }
+}
+
+// A JSON value as the test reads one back: enough of the grammar for
+// diffgears' documents, any fault failing the read.
+struct Json {
+  enum Kind { null, boolean, number, string, array, object } kind = null;
+  double num = 0.0;
+  bool truth = false;
+  std::string text;
+  std::vector<Json> items;
+  std::vector<std::pair<std::string, Json>> fields;
+
+  const Json &operator[](const std::string &key) const {
+    for (const auto &f : fields) {
+      if (f.first == key) return f.second;
+    }
+    static const Json none;
+    ADD_FAILURE() << "no field " << key;
+    return none;
+  }
+};
+
+class JsonReader {
+ public:
+  explicit JsonReader(const std::string &text) : s_(text) {}
+
+  bool read(Json &out) {
+    if (!value(out)) return false;
+    blanks();
+    return at_ == s_.size();
+  }
+
+ private:
+  void blanks() {
+    while (at_ < s_.size() && std::strchr(" \t\r\n", s_[at_]) != nullptr) ++at_;
+  }
+  bool take(char c) {
+    blanks();
+    if (at_ < s_.size() && s_[at_] == c) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+  bool word(const char *w, Json &out, Json::Kind kind, bool truth) {
+    const std::size_t n = std::strlen(w);
+    if (s_.compare(at_, n, w) != 0) return false;
+    at_ += n;
+    out.kind = kind;
+    out.truth = truth;
+    return true;
+  }
+  bool str(std::string &out) {
+    if (!take('"')) return false;
+    while (at_ < s_.size() && s_[at_] != '"') {
+      if (static_cast<unsigned char>(s_[at_]) < 0x20) return false;
+      if (s_[at_] == '\\') {
+        if (++at_ >= s_.size()) return false;
+        const char e = s_[at_];
+        if (e == 'u') {
+          if (at_ + 4 >= s_.size()) return false;
+          out += static_cast<char>(std::stoi(s_.substr(at_ + 1, 4), nullptr, 16));
+          at_ += 4;
+        } else {
+          out += e == 'n' ? '\n' : e;
+        }
+      } else {
+        out += s_[at_];
+      }
+      ++at_;
+    }
+    return take('"');
+  }
+  bool value(Json &out) {
+    blanks();
+    if (at_ >= s_.size()) return false;
+    const char c = s_[at_];
+    if (c == '{') {
+      out.kind = Json::object;
+      ++at_;
+      if (take('}')) return true;
+      do {
+        std::string key;
+        Json v;
+        if (!str(key) || !take(':') || !value(v)) return false;
+        out.fields.emplace_back(key, v);
+      } while (take(','));
+      return take('}');
+    }
+    if (c == '[') {
+      out.kind = Json::array;
+      ++at_;
+      if (take(']')) return true;
+      do {
+        Json v;
+        if (!value(v)) return false;
+        out.items.push_back(v);
+      } while (take(','));
+      return take(']');
+    }
+    if (c == '"') {
+      out.kind = Json::string;
+      return str(out.text);
+    }
+    if (c == 'n') return word("null", out, Json::null, false);
+    if (c == 't') return word("true", out, Json::boolean, true);
+    if (c == 'f') return word("false", out, Json::boolean, false);
+    const char *begin = s_.c_str() + at_;
+    char *end = nullptr;
+    out.num = std::strtod(begin, &end);
+    if (end == begin) return false;
+    out.kind = Json::number;
+    at_ += static_cast<std::size_t>(end - begin);
+    return true;
+  }
+
+  const std::string &s_;
+  std::size_t at_ = 0;
+};
+
+// What the command line writes on standard output, run in `root`.
+std::string run(const fs::path &root, const std::string &args, int *status = nullptr) {
+  bool foreign = false;
+  const std::string gears = command("DIFFGEARS_CMD", DIFFGEARS_EXE, foreign);
+  const fs::path out = root / "stdout";
+  const int rc = std::system(
+      ("cd '" + root.string() + "' && " + gears + " " + args + " > stdout 2> stderr").c_str());
+  if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  const std::string text = testing_support::read_file(out.string());
+  return foreign ? without_crlf(text) : text;
+}
+
+std::string fixed(double v, int digits) {
+  char text[64];
+  (void)std::snprintf(text, sizeof text, "%.*f", digits, v);
+  return text;
+}
+
+// The setup of a JSON thread as the text prints its train.
+std::string setuptext(const Json &t) {
+  const Json &setup = t["setup"];
+  std::string text;
+  if (setup["chart"].kind == Json::string) text = "chart " + setup["chart"].text + ", ";
+  const char *names[] = {"A", "B", "C", "D"};
+  const std::vector<Json> &g = setup["gears"].items;
+  for (std::size_t k = 0; k < g.size(); ++k) {
+    const std::size_t pos = g.size() == 2 && k == 1 ? 3 : k;
+    text += (k > 0 ? " " : "") + std::string(names[pos]) + " " + fixed(g[k].num, 0);
+  }
+  return text;
+}
+
+// --json read back: the same threads, pairs and report as the texts, on
+// a plain lathe and a gearbox one.
+TEST(DiffgearsJson, SaysWhatTheTextsSay) {
+  const fs::path root = testing_support::scratch_dir("diffgears-json");
+  testing_support::write_file(
+      (root / "box.toml").string(),
+      "name = \"Box\"\nleadscrew = \"8 tpi\"\ngears = [20, 40, 60, 127]\nstages = 1\n"
+      "[gearbox]\ninput = [20, 40]\nthreads = [8, 10, 11.5, 20, 40]\n");
+  fs::copy_file(testing_support::source_file("examples/mini-lathe.toml"), root / "mini.toml");
+  for (const char *lathe : {"mini.toml", "box.toml"}) {
+    const std::string list = run(root, lathe);
+    Json doc;
+    const std::string listed = run(root, std::string("--json ") + lathe);
+    ASSERT_TRUE(JsonReader(listed).read(doc)) << listed;
+    const std::vector<Json> &threads = doc["threads"].items;
+    std::size_t line = list.find('\n') + 1;
+    for (const Json &t : threads) {
+      const std::string row = list.substr(line, list.find('\n', line) - line);
+      line = list.find('\n', line) + 1;
+      EXPECT_NE(row.find(fixed(t["tpi"].num, 4) + " tpi"), std::string::npos) << row;
+      EXPECT_NE(row.find("  " + setuptext(t) + "  ("), std::string::npos) << row;
+      const std::string &exact = t["exact"].text;
+      const double num = std::stod(exact.substr(0, exact.find('/')));
+      const double den = std::stod(exact.substr(exact.find('/') + 1));
+      EXPECT_NEAR(num / den, t["tpi"].num, t["tpi"].num * 1e-15) << exact;
+    }
+    EXPECT_EQ(line, list.size()) << lathe;
+
+    const std::string args = std::string("--pitch 100 --count 4 --motion 0.5 ") + lathe;
+    const std::string text = run(root, args);
+    Json pairs;
+    const std::string read = run(root, "--json " + args);
+    ASSERT_TRUE(JsonReader(read).read(pairs)) << read;
+    std::size_t at = 0;
+    ASSERT_FALSE(pairs["pairs"].items.empty());
+    for (const Json &p : pairs["pairs"].items) {
+      at = text.find(". effective pitch ", at);
+      ASSERT_NE(at, std::string::npos);
+      const std::string entry = text.substr(at, text.find(". effective", at + 1) - at);
+      ++at;
+      const int changes = static_cast<int>(p["changes"].num);
+      EXPECT_NE(entry.find(fixed(p["effective_tpi"].num, 3) + " tpi, error " +
+                           fixed(p["error_tpi"].num, 3) + " tpi, " + std::to_string(changes) +
+                           " gear change"),
+                std::string::npos)
+          << entry;
+      EXPECT_NE(entry.find(fixed(p["coarse"]["tpi"].num, 3) + " tpi"), std::string::npos);
+      EXPECT_NE(
+          entry.find(" " + fixed(p["coarse_length_in"].num, 3) + " in  " + setuptext(p["coarse"])),
+          std::string::npos)
+          << entry;
+      EXPECT_NE(
+          entry.find(" " + fixed(p["fine_length_in"].num, 3) + " in  " + setuptext(p["fine"])),
+          std::string::npos)
+          << entry;
+    }
+    const Json &report = pairs["report"];
+    EXPECT_NE(text.find("Total turns to obtain desired motion = " + fixed(report["turns"].num, 3)),
+              std::string::npos);
+    EXPECT_NE(text.find("Minimum distance between nuts = " +
+                        fixed(report["min_distance_in"].num, 3) + " in"),
+              std::string::npos);
+  }
+  fs::remove_all(root);
+}
+
+// -o writes the output whole, or leaves the file as it was: a refusal
+// writes nothing, and the data file made before stays.
+TEST(DiffgearsOutput, WritesWholeOrLeavesTheFileAlone) {
+  const fs::path root = testing_support::scratch_dir("diffgears-output");
+  fs::copy_file(testing_support::source_file("examples/mini-lathe.toml"), root / "small.toml");
+  testing_support::write_file(
+      (root / "many.toml").string(),
+      "leadscrew = \"16 tpi\"\ngears = [20, 30, 35, 40, 45, 50, 55, 60, 65]\n");
+  int status = -1;
+  EXPECT_EQ(run(root, "--data -o VARNOSKE.DAT small.toml", &status), "");
+  EXPECT_EQ(status, 0);
+  const std::string made = testing_support::read_file((root / "VARNOSKE.DAT").string());
+  EXPECT_EQ(made, run(root, "--data small.toml"));
+  EXPECT_EQ(run(root, "--data --output VARNOSKE.DAT many.toml", &status), "");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(testing_support::read_file((root / "VARNOSKE.DAT").string()), made);
+  EXPECT_NE(testing_support::read_file((root / "stderr").string()).find("more than a data file"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(root / "VARNOSKE.DAT.part"));
+  fs::remove_all(root);
 }
 
 // The session of docs/lathe.md, each command's output as diffgears writes

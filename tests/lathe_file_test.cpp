@@ -322,9 +322,10 @@ TEST(LatheFile, ChartPositionsAsWritten) {
       {"threads = [0.5, 4.5, 999999, 0.000125]",
        {"0.5", "4.5", "999999", "0.000125"},
        {{1, 2}, {9, 2}, {999999, 1}, {1, 8000}}},
-      {"pitches = [0.000125, 1048.576]",
-       {"0.000125 mm", "1048.576 mm"},
-       {{203200, 1}, {3175, 131072}}},
+      {"pitches = [0.000125, 1048.576, 0.001953125]",
+       {"0.000125 mm", "1048.576 mm", "0.001953125 mm"},
+       {{203200, 1}, {3175, 131072}, {65024, 5}}},
+      {"threads = [0.00001, 1000000]", {"0.00001", "1000000"}, {{1, 100000}, {1000000, 1}}},
   };
   for (const Row &r : rows) {
     const std::string text =
@@ -527,6 +528,24 @@ std::vector<double> loaded(const std::string &text, int &passed) {
             app::Load::read);
   app::sorttab(tab, n);
   return std::vector<double>(tab, tab + n);
+}
+
+// A listing makes only the texts asked for, each the same as in a whole
+// listing; a fault is the same whichever are asked for.
+TEST(LatheFile, ListingMakesThePartsAskedFor) {
+  const std::string text =
+      testing_support::read_file(testing_support::source_file("examples/mini-lathe.toml"));
+  const lathe::Listing all = lathe::listing(text);
+  ASSERT_TRUE(all.ok);
+  for (const unsigned parts : {0U, 1U * lathe::listpart, 1U * lathe::datapart}) {
+    const lathe::Listing l = lathe::listing(text, parts);
+    EXPECT_EQ(l.threads.size(), all.threads.size()) << parts;
+    EXPECT_EQ(l.list, (parts & lathe::listpart) != 0 ? all.list : "") << parts;
+    EXPECT_EQ(l.data, (parts & lathe::datapart) != 0 ? all.data : "") << parts;
+    const lathe::Listing bad = lathe::listing("gears = [20, 3]\n", parts);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.problem.line, lathe::listing("gears = [20, 3]\n").problem.line);
+  }
 }
 
 // Every example lathe: its data file loads in the console to the very

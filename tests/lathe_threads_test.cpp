@@ -218,6 +218,17 @@ std::map<Terms, Expected> enumerate(const lathe::Lathe &l) {
   return out;
 }
 
+// Whether a / b < c / d, exactly for any terms: their whole parts, then
+// the fractions left, compared as their reciprocals the other way round.
+bool below(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
+  const std::uint64_t p = a / b, q = c / d;
+  if (p != q) return p < q;
+  a %= b;
+  c %= d;
+  if (a == 0 || c == 0) return a == 0 && c != 0;
+  return below(d, c, b, a);
+}
+
 void expect_enumerated(const lathe::Lathe &l, const std::string &what) {
   const auto byterms = enumerate(l);
   std::vector<std::pair<Terms, Expected>> want(byterms.begin(), byterms.end());
@@ -239,6 +250,7 @@ void expect_enumerated(const lathe::Lathe &l, const std::string &what) {
     EXPECT_NEAR(t.mm, 25.4 / t.value, 1e-13 * t.mm) << what;
     if (k > 0) {
       EXPECT_TRUE(lathe::less(got[k - 1].tpi, t.tpi)) << what;
+      EXPECT_TRUE(below(got[k - 1].tpi.num, got[k - 1].tpi.den, t.tpi.num, t.tpi.den)) << what;
     }
   }
 }
@@ -496,6 +508,35 @@ TEST(LatheThreads, RefusesAListBeyondItsBound) {
   EXPECT_TRUE(lathe::threads(narrow, list, most));
   EXPECT_FALSE(list.empty());
   EXPECT_EQ(lathe::listing(text + "]\n").ok, false);
+}
+
+// A gearbox whose chart and input train give terms far beyond 32 bits:
+// positions that meet at a thread through trains of ratio 2 and 5, whose
+// equal threads are one, and threads that differ in the last of many
+// digits, in order.
+TEST(LatheThreads, GearboxWithLargeTerms) {
+  const lathe::Lathe l = read(
+      "gears = [16, 32, 20, 40, 25, 50]\n[gearbox]\n"
+      "threads = [1.13579, 2.27158, 0.567895, 5.67895, 104.8573, 209.7146, 1048573]\n"
+      "input = [397, 389, 383, 379]\n");
+  expect_enumerated(l, "large terms");
+  const std::vector<lathe::Thread> list = lathe::threads(l);
+  // One thread that many trains at several positions cut.
+  const lathe::Thread *t = find(list, 17269800529, 29486200000);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(lathe::traintext(l, t->train), "chart 1.13579, A 32 D 16");
+  EXPECT_EQ(t->trains, 63u);
+}
+
+// A lead screw of terms far beyond any file's: every thread listed, its
+// terms past 2^55 exact.
+TEST(LatheThreads, TermsBeyondAnyFileListedExactly) {
+  for (const std::uint64_t lead : {(std::uint64_t{1} << 45) - 1, (std::uint64_t{1} << 47) + 1}) {
+    lathe::Lathe l;
+    l.gears = {23, 29, 31, 37};
+    l.leadscrew = lathe::Rational{lead, 1};
+    expect_enumerated(l, "lead " + std::to_string(lead));
+  }
 }
 
 // The one rounding of a rational, against ratios whose nearest double is

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/core.h"
@@ -78,55 +79,6 @@ constexpr const char *lathename = "lathe.toml";
 constexpr std::size_t lathemax = std::size_t{1} << 20;
 constexpr const char *lathetoolarge = "larger than a lathe file can be";
 
-// The rest of a value line after its number and the blanks, tabs or
-// semicolons that end the number.
-std::string remarkof(std::string_view piece) {
-  const auto skip = [&piece](bool blanks) {
-    std::size_t k = 0;
-    while (k < piece.size() && (piece[k] == ' ' || piece[k] == '\t' || piece[k] == ';') == blanks)
-      ++k;
-    piece.remove_prefix(k);
-  };
-  skip(true);
-  skip(false);
-  skip(true);
-  while (!piece.empty() && static_cast<unsigned char>(piece.back()) <= ' ') piece.remove_suffix(1);
-  return std::string(piece);
-}
-
-// The pieces of a data file, handed on to loadtab, with the remark of each
-// value it stores. loadtab counts its values in `n` as it stores them, so
-// a piece after which the count grew was the line of the latest value.
-class RemarkPieces final : public app::Pieces {
- public:
-  RemarkPieces(app::Pieces &in, const std::int16_t &n) : in_(in), n_(n) {}
-  std::size_t next(char *buf, std::size_t size) override {
-    settle();
-    const std::size_t got = in_.next(buf, size);
-    piece_.assign(buf, got);
-    return got;
-  }
-  int error() const override { return in_.error(); }
-  // The remarks of the values stored, in file order.
-  std::vector<std::string> &remarks() {
-    settle();
-    return remarks_;
-  }
-
- private:
-  void settle() {
-    if (n_ > 0 && static_cast<std::size_t>(n_) > remarks_.size()) {
-      remarks_.resize(static_cast<std::size_t>(n_));
-      remarks_.back() = remarkof(piece_);
-    }
-  }
-
-  app::Pieces &in_;
-  const std::int16_t &n_;
-  std::string piece_;
-  std::vector<std::string> remarks_;
-};
-
 // The position in the table of a match's coarse thread and of its fine
 // one, as pairof orders them.
 void positions(Json &j, const app::Match &m) {
@@ -136,9 +88,7 @@ void positions(Json &j, const app::Match &m) {
 
 // "%.3lf" of a value, as the console's report lines print numbers.
 std::string fixed3(double v) {
-  char text[400];
-  (void)std::snprintf(text, sizeof text, "%.3lf", v);
-  return text;
+  return app::printed("%.3lf", v);
 }
 
 // An answer field: its value (the default when it holds no number), the
@@ -184,6 +134,14 @@ const double *loadedtab(std::int16_t &n) {
   return session.tab;
 }
 
+const std::string &loadedtrain(double tpi) {
+  static const std::string none;
+  for (std::size_t k = 0; k < session.remarks.size(); ++k) {
+    if (session.tab[k] == tpi && lathe::istrain(session.remarks[k])) return session.remarks[k];
+  }
+  return none;
+}
+
 }  // namespace web
 
 extern "C" {
@@ -207,30 +165,27 @@ EMSCRIPTEN_KEEPALIVE const char *dt_questions() {
 // the line's remark when every remark is a lathe's train, "" otherwise:
 // remarks of other kinds need not even be UTF-8), whether they are, the
 // lines passed over (the first passlimit of them, then one line for the
-// rest) and their number, the line that says the start marker is missing
-// (empty when there is one) and the overflow message (null when the table
-// fits).
+// rest), their number and the line numbers of those listed, the line that says the start marker is
+// missing (empty when there is one) and the overflow message (null when the table fits).
 EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
-  CountedPieces bytes(text, size > 0 ? static_cast<std::size_t>(size) : 0);
-  RemarkPieces pieces(bytes, session.n);
+  CountedPieces pieces(text, size > 0 ? static_cast<std::size_t>(size) : 0);
   std::vector<app::Passover> passed;
+  std::vector<std::string> remarks;
   long more = 0;
   bool started = false;
-  session.overflow = app::loadtab(
-                         pieces, session.tab, session.n,
-                         [&passed, &more](const app::Passover &p) {
-                           if (passed.size() < passlimit) {
-                             passed.push_back(p);
-                           } else {
-                             ++more;
-                           }
-                         },
-                         &started) == app::Load::overflow;
+  const auto pass = [&passed, &more](const app::Passover &p) {
+    if (passed.size() < passlimit) {
+      passed.push_back(p);
+    } else {
+      ++more;
+    }
+  };
+  const auto keep = [&remarks](const app::Stored &v) { remarks.emplace_back(v.remark); };
+  session.overflow =
+      app::loadtab(pieces, session.tab, session.n, pass, keep, &started) == app::Load::overflow;
   const std::string last = session.n > 0 ? app::lastline(session.tab[session.n - 1]) : "";
   // The remarks go where sorttab's stable sort takes their values.
   const auto n = static_cast<std::size_t>(session.n);
-  std::vector<std::string> &remarks = pieces.remarks();
-  remarks.resize(n);
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
@@ -252,6 +207,9 @@ EMSCRIPTEN_KEEPALIVE const char *dt_load(const char *text, int size) {
   if (more > 0) j.str(app::passmoreline(more));
   j.close(']');
   j.key("passovers").num(static_cast<double>(passed.size()) + static_cast<double>(more));
+  j.key("lines").open('[');
+  for (const app::Passover &p : passed) j.num(static_cast<double>(p.line));
+  j.close(']');
   j.key("marker").str(started ? "" : app::markerline());
   j.key("overflow");
   if (session.overflow) {
@@ -282,6 +240,7 @@ EMSCRIPTEN_KEEPALIVE const double *dt_tab() {
 // takes.
 EMSCRIPTEN_KEEPALIVE void dt_settable(const double *tab, int n, int overflow) {
   session.n = 0;
+  session.remarks.clear();  // a table loaded elsewhere brings no remarks
   for (int k = 0; k < n && k < app::maxtab; ++k) session.tab[session.n++] = tab[k];
   session.overflow = overflow != 0;
 }
@@ -385,13 +344,14 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
 // data file holds them ("usable") and, when none does, the line that says
 // so. The threads stay for dt_lathedata.
 EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
-  lathe::Problem problem{0, "", ""};
-  session.lathe = lathe::Lathe{};
-  session.threads.clear();
   const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
   const bool fits = bytes <= lathemax;
-  const bool ok = fits && lathe::readlathe(std::string_view(text, bytes), session.lathe, problem);
-  if (ok) session.threads = lathe::threads(session.lathe);
+  lathe::Listing l = fits ? lathe::listing(std::string_view(text, bytes), lathe::listpart)
+                          : lathe::Listing{false, lathe::Problem{0, "", ""}, {}, {}, "", ""};
+  const bool ok = l.ok;
+  const lathe::Problem &problem = l.problem;
+  session.lathe = std::move(l.lathe);
+  session.threads = std::move(l.threads);
   const std::size_t count = session.threads.size();
   Json j;
   j.open('{');
@@ -406,7 +366,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
   }
   j.key("line").num(ok ? 0 : static_cast<double>(problem.line));
   j.key("count").num(static_cast<double>(count));
-  j.key("list").str(ok ? lathe::listtext(session.lathe, session.threads) : "");
+  j.key("list").str(l.list);
   j.key("usable").boolean(ok && count <= lathe::datamax());
   j.key("toomany");
   if (ok && count > lathe::datamax()) {

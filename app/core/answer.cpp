@@ -1,14 +1,14 @@
 #include "app/answer.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/number.h"
 #include "app/pitch.h"
+#include "app/text.h"
 #include "pc/extended.h"
-#include "tio/tio.h"
 
 namespace app {
 namespace {
@@ -58,11 +58,14 @@ struct Unit {
   const char *phrase;  // the unit in a note
 };
 
-// Longer words before the ones they begin with.
+// The units that answers may name: the one table that the help texts'
+// lists are made from or checked against (unitnames). A word matches only
+// where no letter or digit goes on after it, so that "in" is not the
+// start of "inch"; in the order the lists name them.
 constexpr Unit units[] = {
-    {Measure::length, "inches", Conv::own, "in"},
-    {Measure::length, "inch", Conv::own, "in"},
     {Measure::length, "in", Conv::own, "in"},
+    {Measure::length, "inch", Conv::own, "in"},
+    {Measure::length, "inches", Conv::own, "in"},
     {Measure::length, "\"", Conv::own, "in"},
     {Measure::length, "mm", Conv::mmlen, "mm"},
     {Measure::length, "cm", Conv::cmlen, "cm"},
@@ -102,32 +105,14 @@ double convert(double v, Conv conv) {
   return v;
 }
 
-// printf's text for `fmt` and `v`, however long.
-std::string printed(const char *fmt, double v) {
-  const int n = std::snprintf(nullptr, 0, fmt, v);
-  if (n <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(n) + 1, '\0');
-  (void)std::snprintf(&text[0], text.size(), fmt, v);
-  text.resize(static_cast<std::size_t>(n));
-  return text;
-}
-
-// `v` as vin shows a default.
-std::string shown(double v) {
-  const int n = tio::vtext(nullptr, 0, &v, "lf");
-  std::string text(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
-  (void)tio::vtext(&text[0], text.size(), &v, "lf");
-  text.resize(text.size() - 1);
-  return text;
-}
-
 const char *unitof(Measure m) {
   return m == Measure::length ? "in" : "tpi";
 }
 
 // The note for a default used in place of an answer, for the reason `why`.
 std::string kept(const char *why, Measure m, double def) {
-  return "(" + std::string(why) + "; the default " + shown(def) + " " + unitof(m) + " is used)";
+  return "(" + std::string(why) + "; the default " + defaulttext(def) + " " + unitof(m) +
+         " is used)";
 }
 
 // Whether `p`, right after a number's form, goes on as more of a number:
@@ -234,7 +219,7 @@ std::string notevalue(double v, bool converted) {
   if (converted) {
     text = printed("%.3lf", v);
   } else {
-    const std::string grouped = shown(v);
+    const std::string grouped = defaulttext(v);
     text = ungrouped(grouped.data(), grouped.data() + grouped.size());
   }
   if (!std::isfinite(v) || rdnum(text.c_str()) == v) return text;
@@ -247,6 +232,19 @@ std::string notevalue(double v, bool converted) {
 }
 
 }  // namespace
+
+std::string unitnames(Measure m) {
+  std::vector<const char *> words;
+  for (const Unit &u : units) {
+    if (u.m == m) words.push_back(u.word);
+  }
+  std::string list;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (k > 0) list += k + 1 == words.size() ? " or " : ", ";
+    list += words[k];
+  }
+  return list;
+}
 
 std::string nonumbernote(Measure m, double def) {
   return kept("no number", m, def);
@@ -288,7 +286,7 @@ Answer answer(const char *line, Measure m, double def) {
     // unless they are a default as the prompt shows it, or three zeros,
     // which no one writes as decimals.
     const std::string three(stop + 1, stop + 4);
-    if (g.groups == 1 && !g.point && three != "000" && form != shown(def)) {
+    if (g.groups == 1 && !g.point && three != "000" && form != defaulttext(def)) {
       std::string decimal = std::string(start, stop) + "." + three;
       while (decimal.back() == '0') decimal.pop_back();
       return Answer{Reading::unclear, def,

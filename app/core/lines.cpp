@@ -5,78 +5,55 @@
 
 #include "app/pitch.h"
 #include "app/table.h"
-#include "tio/tio.h"
+#include "app/text.h"
 
 namespace app {
-namespace {
-
-// What printf would write for `fmt` and the arguments. Written into a
-// small buffer first, which holds every line but those of huge numbers
-// (a file of many lines passed over makes many texts); a longer one is
-// written again into a text sized to fit.
-template <class... Args>
-std::string format(const char *fmt, Args... args) {
-  char small[128];
-  const int n = std::snprintf(small, sizeof small, fmt, args...);
-  if (n <= 0) return std::string();
-  const auto size = static_cast<std::size_t>(n);
-  if (size < sizeof small) return std::string(small, size);
-  std::string text(size + 1, '\0');
-  (void)std::snprintf(&text[0], text.size(), fmt, args...);
-  text.resize(size);
-  return text;
-}
-
-}  // namespace
 
 std::string openline() {
-  return format("FAILED TO OPEN DATA FILE: %s\n", datname);
+  return printed("FAILED TO OPEN DATA FILE: %s\n", datname);
 }
 
 std::string whereline(const std::string &example) {
-  return format("%s is read from the current directory; an example is %s\n", datname,
-                example.c_str());
+  return printed("%s is read from the current directory; an example is %s\n", datname,
+                 example.c_str());
 }
 
 std::string specialline() {
-  return format("FAILED TO OPEN DATA FILE: %s (not a regular file)\n", datname);
+  return printed("FAILED TO OPEN DATA FILE: %s (not a regular file)\n", datname);
 }
 
 std::string failline(int err) {
-  return format("FAILED TO READ DATA FILE: %s (%s)\n", datname, std::strerror(err));
+  return printed("FAILED TO READ DATA FILE: %s (%s)\n", datname, std::strerror(err));
 }
 
 std::string passline(const Passover &p) {
   const std::string why = p.write.empty() ? p.why : std::string(p.why) + ", write " + p.write;
-  return format("Line %ld of %s passed over: %s\n", p.line, datname, why.c_str());
+  return printed("Line %ld of %s passed over: %s\n", p.line, datname, why.c_str());
 }
 
 std::string markerline() {
-  return format("No line of %s holds STARTOFDATA: put that line before the first value.\n\n",
-                datname);
+  return printed("No line of %s holds STARTOFDATA: put that line before the first value.\n\n",
+                 datname);
 }
 
 std::string passmoreline(long more) {
-  return format("\xe2\x80\xa6 and %ld more %s passed over\n", more, more == 1 ? "line" : "lines");
+  return printed("\xe2\x80\xa6 and %ld more %s passed over\n", more, more == 1 ? "line" : "lines");
 }
 
 std::string overflowline() {
-  return format("More than maximum (%d) data items in data file\n", maxtab);
+  return printed("More than maximum (%d) data items in data file\n", maxtab);
 }
 
 std::string lastline(double value) {
-  return format("%.4lf\n", value);
+  return printed("%.4lf\n", value);
 }
 
 std::string banner(std::int16_t n) {
-  return format("DIFFERENTIAL THREAD CALCULATIONS\n\n\nNumber of data items read = %d\n\n", n);
+  return printed("DIFFERENTIAL THREAD CALCULATIONS\n\n\nNumber of data items read = %d\n\n", n);
 }
 
 std::string shown(const Question &q, double def) {
-  const int n = tio::vtext(nullptr, 0, &def, "lf");
-  std::string text(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
-  (void)tio::vtext(&text[0], text.size(), &def, "lf");
-  text.resize(text.size() - 1);
+  const std::string text = defaulttext(def);
   return *q.units != '\0' ? text + " " + q.units : text;
 }
 
@@ -97,14 +74,14 @@ std::string directlines(const double *tab, std::int16_t n, double epitch) {
 std::string bestlines(const double *tab, const Match &m, double epitch) {
   if (m.i < 0) return "\nNo pair of the available threads was found.\n\n";
   const Pair p = pairof(tab, m);
-  return format("\nOf available threads, best match to %.3lf tpi is:\n", epitch) +
-         format("Coarse thread = %.3lf tpi = %.3lf mm/thrd\n", p.coarse, mmconv(p.coarse)) +
-         format("Fine thread = %.3lf tpi = %.3lf mm/thrd\n", p.fine, mmconv(p.fine)) +
-         format("with an effective pitch of %.3lf tpi\n\n", effpitch(p.coarse, p.fine));
+  return printed("\nOf available threads, best match to %.3lf tpi is:\n", epitch) +
+         printed("Coarse thread = %.3lf tpi = %.3lf mm/thrd\n", p.coarse, mmconv(p.coarse)) +
+         printed("Fine thread = %.3lf tpi = %.3lf mm/thrd\n", p.fine, mmconv(p.fine)) +
+         printed("with an effective pitch of %.3lf tpi\n\n", effpitch(p.coarse, p.fine));
 }
 
 std::string travelvalue(const Travelrow &r, const Travel &t) {
-  return format(r.format, t.*r.value);
+  return printed(r.format, t.*r.value);
 }
 
 std::string travelline(const Travelrow &r, const Travel &t) {

@@ -91,9 +91,24 @@ const char *commawhy(const char *from, const char *comma, std::string &write) {
   return "decimal comma";
 }
 
+// The remark of a value line's trimmed `piece` whose number ends at
+// `end`: past the rest of the number's field, then past the blanks, tabs
+// and ";" that separate it.
+const char *remarkof(const char *end) {
+  const auto separator = [](char c) { return c == ' ' || c == '\t' || c == ';'; };
+  while (*end != '\0' && !separator(*end)) ++end;
+  while (separator(*end)) ++end;
+  return end;
+}
+
 }  // namespace
 
 Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, bool *started) {
+  return loadtab(in, tab, n, passed, Kept(), started);
+}
+
+Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, const Kept &kept,
+             bool *started) {
   bool indata = false;
   Unit unit = Unit::tpi;
   long line = 1;   // the line of the file that the next piece comes from
@@ -153,6 +168,7 @@ Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, boo
         passover(here, "pitch out of range");
       } else {
         tab[n++] = pitch;
+        if (kept) kept(Stored{here, pitch, remarkof(end)});
       }
     }
   }

@@ -180,12 +180,6 @@ export function transcript(data, answers) {
   });
 }
 
-// Reads the gear trains that the lines of the table's bytes name, for the
-// shop sheet: {passed: [line numbers]} of the first lines passed over.
-export function sheetLoad(bytes) {
-  return withTexts([bytes], (m, [t]) => json(m, m._dt_sheet_load(t.p, t.n)));
-}
-
 // The shop sheet for a report (dt_compute's, a value JSON could not hold
 // taken as NaN), the desired pitch and the collar's divisions as typed.
 export function sheet(epitch, report, collar) {

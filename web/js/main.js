@@ -26,9 +26,9 @@ function loadTable(bytes) {
     overflow = showLoad(r);
     trains.loaded(r);
     gutter.refresh();
-    // The trains and the passed-over lines' places of a table that loads
-    // on the page's thread; a larger one is no lathe's list to be edited.
-    gutter.links(bridge.sheetLoad(bytes.length <= loader.inPage ? bytes : new Uint8Array(0)).passed, r);
+    // The passed-over lines' places of a table that loads on the page's
+    // thread; a larger one is no lathe's list to be edited.
+    gutter.links(bytes.length <= loader.inPage ? r.lines : [], r);
     pick = keptPick; // -1 but for the first table of a kept job
     keptPick = -1;
     if (overflow) sheet.show(null);

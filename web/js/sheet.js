@@ -47,15 +47,14 @@ function lengths(s) {
     ...['cnut', 'fnut', 'motion'].map((id) => row({ text: labels[id], head: true }, s[id].in, `${s[id].mm} mm`))));
 }
 
-// The value beside a report line: the same in millimetres, micrometres,
-// whole turns and degrees.
+// The value beside a report line, as its row's unit says: the same in
+// millimetres (and micrometres), or in whole turns and degrees.
 function metric(r) {
-  if (r.um !== undefined) return `${r.mm} mm = ${r.um} \u00b5m`;
-  if (r.whole !== undefined) {
+  if (r.unit === 'turns') {
     const turns = r.degrees === undefined ? `${r.whole} turns` : `${r.whole} turns + ${r.degrees}\u00b0`;
     return r.back ? `-(${turns})` : turns; // a negative motion turns the screw back
   }
-  return `${r.mm} mm`;
+  return r.um !== undefined ? `${r.mm} mm = ${r.um} \u00b5m` : `${r.mm} mm`;
 }
 
 function report(s, present, lines) {

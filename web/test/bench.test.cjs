@@ -14,6 +14,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { execFileSync } = require('node:child_process');
 const { launch, fresh } = require('./browser.cjs');
+const pictures = require('./pictures.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const outDir = path.resolve(process.env.DIFFTHREAD_OUT || path.dirname(pagePath));
@@ -59,11 +60,35 @@ async function printing(page) {
   await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
 }
 
-// The report's lines as the console prints them for the table and answers.
+// The travel report's lines as the console prints them for the table and
+// answers: those after the output's last blank line, the prompts' texts
+// taken off (the answers are not echoed), however many rows it has.
 async function consoleReport(page, table, answers) {
   const { output } = await page.evaluate((t, a) => window.diffthread.transcript(t, a), table, answers);
-  return output.split('\n').map((l) => l.replace(/^.*\? /, '')).filter((l) => / = -?[\d.]+( tpi| in)?$/.test(l))
-    .slice(-7);
+  const lines = output.replace(/\n$/, '').split('\n').map((l) => l.replace(/^.*\? /, ''));
+  return lines.slice(lines.lastIndexOf('') + 1);
+}
+
+// Whether `metric`, the sheet's text beside a report `line`, is the line's
+// value in millimetres as its unit word says: inches times 25.4, a pitch
+// as 25.4 / tpi per turn, millimetres as they are, to the digits shown; a
+// line without a word counts turns. A line of any other unit is a fault.
+function inMillimetres(line, metric) {
+  const m = / = (-?[\d.]+)( \S+)?$/.exec(line);
+  if (!m) return false;
+  const value = Number(m[1]);
+  if (m[2] === undefined) return /^-?\(?\d+ turns/.test(metric);
+  const shown = /^(-?[\d.]+) mm( = [\d.]+ \u00b5m)?$/.exec(metric);
+  if (!shown) return false;
+  const mm = Number(shown[1]);
+  const digits = (shown[1].split('.')[1] || '').length;
+  const half = 0.5 * 10 ** -digits + 1e-12;
+  const decimals = (m[1].split('.')[1] || '').length;
+  const err = 0.5 * 10 ** -decimals; // of the value as the console prints it
+  if (m[2] === ' in') return Math.abs(mm - value * 25.4) <= err * 25.4 + half;
+  if (m[2] === ' tpi') return Math.abs(mm - 25.4 / value) <= 25.4 * err / (value - err) ** 2 + half;
+  if (m[2] === ' mm') return Math.abs(mm - value) <= err + half;
+  return false;
 }
 
 // A table as the lathe program writes one: each thread's digits and its
@@ -127,16 +152,14 @@ test('the sheet: the pair with its trains, the report in inches and millimetres,
     await page.emulateMediaType('screen');
     const want = await consoleReport(page, c.table, c.answers);
     assert.deepEqual(got.lines.map((l) => l[0]), want, `${c.name}: the report's lines`);
-    // Every length beside its line is its value in inches times 25.4, to
-    // the digits shown.
+    // Every value beside its line is the line's in millimetres, as the
+    // line's unit says.
     for (const [line, metric] of got.lines) {
-      const inches = / = (-?[\d.]+) in$/.exec(line);
-      if (!inches || /\u00b5m/.test(metric)) continue;
-      const mm = Number(/^(-?[\d.]+) mm$/.exec(metric)[1]);
-      assert.ok(Math.abs(mm - Number(inches[1]) * 25.4) <= 0.0005 * 25.4 + 0.0005 + 1e-9, `${c.name}: ${line} is ${metric}`);
+      assert.ok(inMillimetres(line, metric), `${c.name}: ${line} is ${metric}`);
     }
-    assert.match(got.lines[1][1], new RegExp(` = ${c.um.replace('.', '\\.')} \u00b5m$`), c.name);
-    assert.equal(got.lines[2][1], `${c.whole} turns + ${c.degrees}\u00b0`, c.name);
+    const beside = (pattern) => got.lines.filter(([, metric]) => pattern.test(metric)).map(([, metric]) => metric);
+    assert.deepEqual(beside(/\u00b5m/).map((m) => / = ([\d.]+) \u00b5m$/.exec(m)[1]), [c.um], c.name);
+    assert.deepEqual(beside(/turns/), [`${c.whole} turns + ${c.degrees}\u00b0`], c.name);
     assert.ok(got.collar.includes(`${c.divisions}-division`) && got.collar.includes(`${c.collarIn} in = ${c.collarUm} \u00b5m`),
       `${c.name}: ${got.collar}`);
     assert.deepEqual(got.pair.map((r) => r[3]).filter((t) => t !== undefined && t !== '-'), c.trains, `${c.name}: trains`);
@@ -151,13 +174,14 @@ test('the sheet: the pair with its trains, the report in inches and millimetres,
   await page.close();
 });
 
-test('a line\'s remark names a train only when it is two to four tooth counts', async () => {
+// The sheet's trains are the page's: one grammar, the lathe's own form.
+test('a line\'s remark names a train only when it is two or four tooth counts as the lathe writes them', async () => {
   const page = await open();
   const remarks = [
-    ['\t80-60-40-50', '80-60-40-50'], ['; 90/127', '90/127'], ['80/60 40/50 (two trains)', '80/60 40/50'],
-    ['; 20 - 50 - 40 - 80;x', '20 - 50 - 40 - 80'], ['40:40', '40:40'],
+    ['\t80-60-40-50', '80-60-40-50'], ['; 40-40', '40-40'], ['; 90/127', null], ['80/60 40/50', null],
+    ['; 20 - 50 - 40 - 80', null], ['40:40', null], ['40-60-40', null],
     ['; 1/2 in coarse', null], ['; M6', null], ['40', null], ['40-60-40-50-30', null], ['40-60-', null],
-    ['80-6000', null], ['401/40', null], ['40-60x', null], ['', null],
+    ['80-6000', null], ['401-40', null], ['40-60x', null], ['', null],
   ];
   for (const [remark, train] of remarks) {
     await page.evaluate((t) => window.diffthread.setTable(t), `STARTOFDATA\n10 ${remark}\n11\n`);
@@ -238,6 +262,7 @@ async function printed(page, format) {
   await page.pdf({ path: file, format });
   // The page as it prints, for the docs beside the page's screenshots.
   execFileSync('pdftoppm', ['-png', '-r', '80', '-singlefile', file, file.replace(/\.pdf$/, '')]);
+  if (format === 'A4') pictures.picture('sheet', fs.readFileSync(file.replace(/\.pdf$/, '.png')));
   const info = execFileSync('pdfinfo', [file]).toString();
   return { pages: Number(/^Pages:\s+(\d+)/m.exec(info)[1]), text: execFileSync('pdftotext', [file, '-']).toString() };
 }

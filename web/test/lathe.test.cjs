@@ -15,6 +15,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { spawnSync } = require('node:child_process');
 const { launch, fresh } = require('./browser.cjs');
+const pictures = require('./pictures.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const outDir = path.resolve(process.env.DIFFTHREAD_OUT || path.dirname(pagePath));
@@ -372,7 +373,8 @@ test('both screen widths: the section and the trains of the pairs fit, screensho
     assert.ok(fit.scroll <= 0, `${width} px: ${fit.scroll} px to scroll sideways`);
     assert.deepEqual(fit.inside, [], `${width} px`);
     for (const id of ['lathe-section', 'best-section']) {
-      await (await page.$(`#${id}`)).screenshot({ path: path.join(outDir, `${id}-${width}x${height}.png`) });
+      const shot = await (await page.$(`#${id}`)).screenshot({ path: path.join(outDir, `${id}-${width}x${height}.png`) });
+      if (id === 'lathe-section' && width === 1280) pictures.picture('lathe', shot);
     }
     await page.close();
   }

@@ -18,6 +18,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { spawnSync } = require('node:child_process');
 const { launch, fresh } = require('./browser.cjs');
+const pictures = require('./pictures.cjs');
 
 const pagePath = path.resolve(process.env.DIFFTHREAD_PAGE || 'build/web/diffthread.html');
 const casesDir = process.env.DIFFTHREAD_CASES && path.resolve(process.env.DIFFTHREAD_CASES);
@@ -424,6 +425,11 @@ test('the fields show the console\'s line after each answer, and refuse a negati
     ['0.05 mm', '', '', '10 mm', '6 mm', '5 mm'],
     ['0,002 in', '11 1/2', '1.5 mm', '3/8', '1-3/8 inch', '-1/4'],
     ['1/0', '2 3', 'abc', '1,2,3', '3/4/5', '0.5.1'],
+    // Grouping as the program prints it, one comma and three digits, a
+    // value used shown as it is, letters for digits, blanks in a number.
+    ['1,000', '4,429', '19,227.857', '0.01 mm', 'O.5', '2O'],
+    ['0.001"', '3 / 4', '2 +3', '1,250', '.O5', '1 - 1/2'],
+    ['5000 mm', 'l2', '1O0', '12 threads', '2 ,5', '1D3'],
     ['', '', '', '-1/8', '', ''],
   ];
   for (const answers of runs) {
@@ -496,7 +502,8 @@ test('both screen widths: no horizontal scrolling, screenshots', async () => {
     const page = await open(width, height);
     const wide = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     assert.ok(wide <= 0, `${width} px: ${wide} px to scroll sideways`);
-    await page.screenshot({ path: path.join(outDir, `diffthread-${width}x${height}.png`) });
+    const shot = await page.screenshot({ path: path.join(outDir, `diffthread-${width}x${height}.png`) });
+    if (width === 1280) pictures.picture('page', shot);
     await page.close();
   }
 });

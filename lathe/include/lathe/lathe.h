@@ -225,6 +225,19 @@ std::vector<Ranked> rankall(const std::vector<Thread> &list, const Ask &ask);
 std::vector<Ranked> rankexact(const std::vector<Thread> &list, const Ask &ask,
                               const std::vector<std::pair<std::size_t, std::size_t>> &candidates);
 
+// The thread list as one JSON document, the form a script reads: the
+// lathe's name and `threads`, each with `tpi`, `mm`, `exact` ("p/q" tpi),
+// `setup` (`chart`, its label or null; `gears`, [A, D] or [A, B, C, D];
+// `fitted`, whether it is the train the gearbox's chart was made with)
+// and `setups`, how many trains cut it.
+std::string listjson(const Lathe &lathe, const std::vector<Thread> &list);
+
+// The same with the desired pitch, the ranked `pairs` (each: `coarse` and
+// `fine` as threads, `effective_tpi`, `effective_exact`, `error_tpi`,
+// `changes`, `coarse_length_in`, `fine_length_in`) and the best pair's
+// travel `report`, its seven values (null without a pair).
+std::string pairjson(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask);
+
 // The effective pitch 1 / (1/c - 1/f) of the threads c < f, exactly, as
 // "p/q" in tpi.
 std::string effectivetext(const Rational &c, const Rational &f);
@@ -253,12 +266,20 @@ struct Listing {
   Problem problem;  // when not ok
   Lathe lathe;
   std::vector<Thread> threads;
-  std::string list;
-  std::string data;  // "" when there are too many threads for a data file
+  std::string list;  // "" unless asked for
+  std::string data;  // "" unless asked for, and when there are too many threads for a data file
+  // When not ok for a list past maxlist: how many threads it would have
+  // (the problem then toolongline's words); 0 for a fault of the file.
+  std::uint64_t most = 0;
 };
 
-// The listing of the lathe file `text`.
-Listing listing(std::string_view text);
+// The texts of a listing that a front end asks for: writing the data file,
+// each thread in the fewest digits that read back, is most of the time.
+enum Part : unsigned { listpart = 1U, datapart = 2U };
+
+// The listing of the lathe file `text`, with the texts of `parts`; the
+// pairs for a desired pitch are pairtext's of its lathe and threads.
+Listing listing(std::string_view text, unsigned parts = listpart | datapart);
 
 }  // namespace lathe
 

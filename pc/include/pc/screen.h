@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "pc/terminal.h"
 
@@ -24,6 +25,11 @@ class Screen {
   // Gives the display back its own colours at the end of a run, the text
   // on it left as it is. Not a PC operation: DOS left the colours set.
   virtual void restore() = 0;
+  // The bytes that give the display back its own colours when a signal
+  // ends the run (pc/stop.h), written past the output's buffer, and the
+  // line end that keeps the shell's prompt off the question's line; none
+  // where the screen writes nothing.
+  virtual std::string stoptext() const { return ""; }
 };
 
 // The control sequences that a screen on a terminal may write.
@@ -57,6 +63,7 @@ class AnsiScreen final : public Screen {
   void text_colour(std::int16_t colour) override;
   void clear(std::int16_t area) override;
   void restore() override;
+  std::string stoptext() const override;
 
  private:
   std::FILE *out_;

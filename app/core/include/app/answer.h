@@ -50,6 +50,10 @@ struct Answer {
 // they are "000" or the answer is `def` as a prompt shows it. Never fails.
 Answer answer(const char *line, Measure m, double def);
 
+// The units that an answer to a question of measure `m` may name, as the
+// help texts list them: "in, inch, inches, \", mm or cm" for a length.
+std::string unitnames(Measure m);
+
 // "(no number; the default 0.375 in is used)" for a question of measure `m`
 // and default `def`: what a page beside its field says of a text without a
 // number, which the console passes over without a line.

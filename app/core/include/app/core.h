@@ -16,5 +16,6 @@
 #include "app/report.h"    // IWYU pragma: export
 #include "app/search.h"    // IWYU pragma: export
 #include "app/table.h"     // IWYU pragma: export
+#include "app/text.h"      // IWYU pragma: export
 
 #endif  // APP_CORE_H

@@ -34,25 +34,49 @@ inline constexpr Question ask_motion{"Desired motion of movable nut", "in", Meas
 inline constexpr const Question *questions[] = {&ask_epitch, &ask_coarse, &ask_fine,
                                                 &ask_cnut,   &ask_fnut,   &ask_motion};
 
+// What a line of the travel report measures, which says how a front end
+// shows its value in millimetres.
+enum class Rowunit : std::uint8_t {
+  tpi,   // a pitch in turns per inch ("tpi"): in mm per turn, 25.4 / value
+  in,    // a length in inches ("in"): in mm, value * 25.4
+  mm,    // a length in millimetres ("mm"): as it is
+  turns  // a count of turns (no word): in whole turns and degrees
+};
+
+// The word that a row of `unit` prints after its number, "" for none.
+constexpr const char *unitword(Rowunit unit) {
+  switch (unit) {
+    case Rowunit::tpi: return "tpi";
+    case Rowunit::in: return "in";
+    case Rowunit::mm: return "mm";
+    case Rowunit::turns: return "";
+  }
+  return "";
+}
+
 // A line of the travel report, "<label> = <value>": the value is the
 // Travel's member `value`, printed with the printf conversion `format`,
-// units included.
+// its unit's word included. A front end shows it in millimetres with
+// `mmdecimals` decimals, and a travel per turn also in micrometres.
 struct Travelrow {
   const char *label;
   const char *format;
   double Travel::*value;
+  Rowunit unit;
+  int mmdecimals;
+  bool micrometres;
 };
 
 // The travel report, a row a line in the order printed. A new line is a
-// new row here.
+// new row here, and the golden rewrite of the expected outputs.
 inline constexpr Travelrow travelrows[] = {
-    {"Effective pitch", "%.3lf tpi", &Travel::epitch},
-    {"Motion for one revolution", "%.5lf in", &Travel::rev},
-    {"Total turns to obtain desired motion", "%.3lf", &Travel::turns},
-    {"Minimum length of coarse thread needed", "%.3lf in", &Travel::clen},
-    {"Minimum length of fine thread needed", "%.3lf in", &Travel::flen},
-    {"Maximum distance between nuts", "%.3lf in", &Travel::maxdist},
-    {"Minimum distance between nuts", "%.3lf in", &Travel::mindist},
+    {"Effective pitch", "%.3lf tpi", &Travel::epitch, Rowunit::tpi, 5, false},
+    {"Motion for one revolution", "%.5lf in", &Travel::rev, Rowunit::in, 5, true},
+    {"Total turns to obtain desired motion", "%.3lf", &Travel::turns, Rowunit::turns, 0, false},
+    {"Minimum length of coarse thread needed", "%.3lf in", &Travel::clen, Rowunit::in, 3, false},
+    {"Minimum length of fine thread needed", "%.3lf in", &Travel::flen, Rowunit::in, 3, false},
+    {"Maximum distance between nuts", "%.3lf in", &Travel::maxdist, Rowunit::in, 3, false},
+    {"Minimum distance between nuts", "%.3lf in", &Travel::mindist, Rowunit::in, 3, false},
 };
 
 // "FAILED TO OPEN DATA FILE: VARNOSKE.DAT" and a line end.

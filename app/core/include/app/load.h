@@ -33,6 +33,19 @@ struct Passover {
 // Told of each value line that loadtab passes over, as it meets it.
 using Passed = std::function<void(const Passover &)>;
 
+// A value line that gave a pitch: its line number in the file, the pitch
+// as stored (in tpi), and the line's remark: what follows the number and
+// the blanks, tabs or ";" after it, up to the end of the line's first 80
+// characters, trimmed ("" for none). The remark lives only during the call.
+struct Stored {
+  long line;
+  double value;
+  const char *remark;
+};
+
+// Told of each value that loadtab stores, as it stores it.
+using Kept = std::function<void(const Stored &)>;
+
 // Only loads, as rdtab's first step: says, sorts and sounds nothing.
 // Reads the data section of the pieces of `in` into `tab`, which has room
 // for maxtab values, in file order: sets `n` to the number stored and calls
@@ -44,6 +57,11 @@ using Passed = std::function<void(const Passover &)>;
 // of the pieces or at an end marker line. Sets *started, when `started` is
 // not null, to whether a start marker line was met.
 Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed,
+             bool *started = nullptr);
+
+// The same, and calls `kept` once for each value stored, after storing it:
+// a front end that shows each value's line or remark loads the table once.
+Load loadtab(Pieces &in, double *tab, std::int16_t &n, const Passed &passed, const Kept &kept,
              bool *started = nullptr);
 
 // The number at the start of `text` as a value line's is read, leading

@@ -1,0 +1,120 @@
+// The thread list and the pair search as one JSON document: the form a
+// script reads, the same values as the texts, each number in the fewest
+// digits that read back to the same double.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/core.h"
+#include "lathe/lathe.h"
+#include "rational.h"
+
+namespace lathe {
+
+namespace {
+
+// `text` as a JSON string: quotes, backslashes and control characters
+// escaped; other bytes, UTF-8 included, as they are.
+std::string quoted(const std::string &text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20 || b == 0x7f) {
+      char esc[8];
+      (void)std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(b));
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// A number as JSON has it; null for what is not finite.
+std::string number(double v) {
+  return std::isfinite(v) ? shortest(v) : "null";
+}
+
+std::string fraction(const Rational &r) {
+  return quoted(std::to_string(r.num) + "/" + std::to_string(r.den));
+}
+
+// Whether the train is the one the gearbox's chart was made with: the
+// lever alone sets the thread.
+bool fitted(const Lathe &lathe, const Train &t) {
+  if (!lathe.hasbox || t.gears != lathe.box.input.gears) return false;
+  for (int k = 0; k < t.gears; ++k) {
+    if (t.teeth[k] != lathe.box.input.teeth[k]) return false;
+  }
+  return true;
+}
+
+std::string threadjson(const Lathe &lathe, const Thread &t) {
+  const Train &tr = t.train;
+  std::string chart = "null";
+  if (tr.chart >= 0 && static_cast<std::size_t>(tr.chart) < lathe.box.labels.size()) {
+    chart = quoted(lathe.box.labels[static_cast<std::size_t>(tr.chart)]);
+  }
+  std::string gears;
+  for (int k = 0; k < tr.gears && k < 4; ++k) {
+    gears += (k > 0 ? ", " : "") + std::to_string(tr.teeth[k]);
+  }
+  return "{\"tpi\": " + number(t.value) + ", \"mm\": " + number(t.mm) +
+         ", \"exact\": " + fraction(t.tpi) + ", \"setup\": {\"chart\": " + chart +
+         ", \"gears\": [" + gears + "], \"fitted\": " + (fitted(lathe, tr) ? "true" : "false") +
+         "}, \"setups\": " + std::to_string(t.trains) + "}";
+}
+
+std::string threadsjson(const Lathe &lathe, const std::vector<Thread> &list) {
+  std::string text = "  \"threads\": [";
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    text += (k > 0 ? ",\n    " : "\n    ") + threadjson(lathe, list[k]);
+  }
+  return text + (list.empty() ? "]" : "\n  ]");
+}
+
+}  // namespace
+
+std::string listjson(const Lathe &lathe, const std::vector<Thread> &list) {
+  return "{\n  \"lathe\": " + quoted(lathe.name) + ",\n" + threadsjson(lathe, list) + "\n}\n";
+}
+
+std::string pairjson(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
+  const std::vector<Ranked> ranked = rankpairs(list, ask);
+  std::string text = "{\n  \"lathe\": " + quoted(lathe.name) +
+                     ",\n  \"pitch_tpi\": " + number(ask.epitch) + ",\n" +
+                     threadsjson(lathe, list) + ",\n  \"pairs\": [";
+  for (std::size_t k = 0; k < ranked.size(); ++k) {
+    const Ranked &r = ranked[k];
+    const Thread &c = list[r.coarse];
+    const Thread &f = list[r.fine];
+    text += k > 0 ? ",\n    " : "\n    ";
+    text += "{\"coarse\": " + threadjson(lathe, c) + ",\n     \"fine\": " + threadjson(lathe, f) +
+            ",\n     \"effective_tpi\": " + number(app::effpitch(c.value, f.value)) +
+            ", \"effective_exact\": " + quoted(effectivetext(c.tpi, f.tpi)) +
+            ", \"error_tpi\": " + number(r.err) + ", \"changes\": " + std::to_string(r.changes) +
+            ", \"coarse_length_in\": " + number(r.clen) +
+            ", \"fine_length_in\": " + number(r.flen) + "}";
+  }
+  text += ranked.empty() ? "],\n" : "\n  ],\n";
+  std::string report = "null";
+  if (!ranked.empty()) {
+    const app::Pair pair{list[ranked.front().coarse].value, list[ranked.front().fine].value};
+    double e = 0.0;
+    if (app::effective(pair, e)) {
+      const app::Travel t = app::travel(pair, e, ask.cnut, ask.fnut, ask.motion);
+      report = "{\"effective_tpi\": " + number(t.epitch) + ", \"revolution_in\": " + number(t.rev) +
+               ", \"turns\": " + number(t.turns) + ", \"coarse_length_in\": " + number(t.clen) +
+               ", \"fine_length_in\": " + number(t.flen) +
+               ", \"max_distance_in\": " + number(t.maxdist) +
+               ", \"min_distance_in\": " + number(t.mindist) + "}";
+    }
+  }
+  return text + "  \"report\": " + report + "\n}\n";
+}
+
+}  // namespace lathe
