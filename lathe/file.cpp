@@ -27,7 +27,9 @@
 #include <vector>
 
 #include "lathe/lathe.h"
+#include "lathe/standards.h"
 #include "rational.h"
+#include "shelf.h"
 
 namespace lathe {
 
@@ -107,6 +109,51 @@ bool frommm(const Rational &mm, Rational &tpi) {
   return product(Rational{127, 5}, Rational{mm.den, mm.num}, tpi);
 }
 
+// A pitch as a lathe file writes one, a number and its unit, "16 tpi" or
+// "1.5 mm", the unit in any case and with or without the blank before it
+// ("16 TPI", "1.5mm"): the number exactly into `value`, the unit into `mm`;
+// false with what is wrong in `why`.
+bool pitchtext(std::string_view text, Rational &value, bool &mm, std::string &why) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::size_t k = 0;
+  while (k < text.size() && (std::isdigit(static_cast<unsigned char>(text[k])) || text[k] == '.')) {
+    ++k;
+  }
+  // An exponent, "2.5e-1", when a digit follows the e and its sign.
+  if (k > 0 && k + 1 < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+    std::size_t e = k + 1;
+    if (text[e] == '+' || text[e] == '-') ++e;
+    if (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) {
+      k = e;
+      while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+    }
+  }
+  std::string unit(text.substr(k));
+  unit.erase(0, unit.find_first_not_of(' '));
+  for (char &c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  if (k == 0) {
+    why = quoted + " does not start with a positive number, as \"16 tpi\" or \"1.5 mm\" do";
+    return false;
+  }
+  if (!decimal(text.substr(0, k), value)) {
+    why = quoted + ": the number must be positive, of at most six digits";
+    return false;
+  }
+  if (unit.empty()) {
+    why = quoted + " has no unit: write \"" + std::string(text.substr(0, k)) + " tpi\" or \"" +
+          std::string(text.substr(0, k)) + " mm\"";
+    return false;
+  }
+  if (unit != "tpi" && unit != "mm") {
+    why = quoted + ": the unit must be tpi or mm, not " + unit;
+    return false;
+  }
+  mm = unit == "mm";
+  return true;
+}
+
 // The reader of one file: each routine records the first fault it meets
 // and returns false then.
 class Reader {
@@ -161,20 +208,32 @@ class Reader {
   }
 
   bool leadscrew(const toml::node &n) {
-    const char *rule = "must be a number and tpi or mm in quotes, such as \"16 tpi\" or \"1.5 mm\"";
     const auto *s = n.as_string();
-    if (s == nullptr) return fail(n, "leadscrew", rule);
-    std::string_view text = s->get();
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string_view::npos) return fail(n, "leadscrew", rule);
-    const std::size_t from = text.find_first_not_of(' ', blank);
-    const std::string_view unit = from == std::string_view::npos ? "" : text.substr(from);
+    if (s == nullptr) {
+      return fail(n, "leadscrew",
+                  "must be a number and tpi or mm in quotes, such as \"16 tpi\" or \"1.5 mm\"");
+    }
     Rational v{0, 1};
-    if (!decimal(text.substr(0, blank), v)) return fail(n, "leadscrew", rule);
-    if (unit == "tpi") {
+    bool mm = false;
+    std::string why;
+    if (!pitchtext(s->get(), v, mm, why)) return fail(n, "leadscrew", why);
+    if (!mm) {
       lathe_.leadscrew = v;
-    } else if (unit != "mm" || !frommm(v, lathe_.leadscrew)) {
-      return fail(n, "leadscrew", rule);
+    } else if (!frommm(v, lathe_.leadscrew)) {
+      return fail(n, "leadscrew", "must be a positive number of at most six digits");
+    }
+    // Lead screws lie between some 2 and 24 tpi (1 and 12 mm): a pitch
+    // far outside is more likely the other unit than the lathe's.
+    const double tpi = todouble(lathe_.leadscrew);
+    const std::string number = shortest(todouble(v));
+    if (!mm && tpi < 2.0) {
+      lathe_.notes.push_back(
+          Problem{lineof(n.source()), "leadscrew",
+                  number + " tpi is an unusual lead screw: was \"" + number + " mm\" meant?"});
+    } else if (mm && tpi < 2.0) {
+      lathe_.notes.push_back(
+          Problem{lineof(n.source()), "leadscrew",
+                  number + " mm is an unusual lead screw: was \"" + number + " tpi\" meant?"});
     }
     return true;
   }
@@ -234,6 +293,10 @@ class Reader {
       } else if (key.str() == "input") {
         input = true;
         if (!train(value, name, lathe_.box.input)) return false;
+      } else if (toplevel(key.str())) {
+        return fail(lineof(key.source()), name,
+                    "belongs above [gearbox]: every key after the heading is the gearbox's, so " +
+                        std::string(key.str()) + " goes before it");
       } else {
         return fail(lineof(key.source()), name, "unknown key");
       }
@@ -259,6 +322,147 @@ class Reader {
     return true;
   }
 
+  // Whether `key` is one of the file's own keys, not a table's.
+  static bool toplevel(std::string_view key) {
+    for (const char *k :
+         {"name", "leadscrew", "gears", "stages", "driver", "clearance", "min_teeth", "tpi_min",
+          "tpi_max", "range", "taps", "series", "diameter", "nest", "nest_clearance", "buy"}) {
+      if (key == k) return true;
+    }
+    return false;
+  }
+
+  // range = ["0.5 mm", "1.5 mm"] or ["16 tpi", "32 tpi"] (a plain number
+  // being tpi): the threads kept, either end first.
+  bool pitchrange(const toml::node &n) {
+    const char *rule =
+        "must be a list of two pitches, such as [\"16 tpi\", \"32 tpi\"] or "
+        "[\"0.5 mm\", \"1.5 mm\"]";
+    const auto *a = n.as_array();
+    if (a == nullptr || a->size() != 2) return fail(n, "range", rule);
+    double ends[2] = {0.0, 0.0};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const toml::node &e = *a->get(k);
+      Rational v{0, 1};
+      Rational tpi{0, 1};
+      bool mm = false;
+      if (const auto *s = e.as_string()) {
+        std::string why;
+        if (!pitchtext(s->get(), v, mm, why)) return fail(e, "range", why);
+        tpi = v;
+        if (mm && !frommm(v, tpi)) return fail(e, "range", rule);
+      } else if (!positive(e, "range", tpi)) {
+        return false;
+      }
+      ends[k] = todouble(tpi);
+    }
+    lathe_.tpimin = std::min(ends[0], ends[1]);
+    lathe_.tpimax = std::max(ends[0], ends[1]);
+    return true;
+  }
+
+  // A length in quotes, "3 mm", "0.5 in" or "0.5in", exactly in mm.
+  bool length(const toml::node &n, const std::string &key, Rational &mm) {
+    const char *rule = "must be a length in mm or in, in quotes, such as \"3 mm\" or \"0.5 in\"";
+    const auto *s = n.as_string();
+    if (s == nullptr) return fail(n, key, rule);
+    const std::string_view text = s->get();
+    const std::size_t end = text.find_first_not_of("0123456789.eE+-");
+    const std::size_t from = text.find_first_not_of(' ', end == std::string_view::npos ? 0 : end);
+    if (end == std::string_view::npos || from == std::string_view::npos) return fail(n, key, rule);
+    const std::string_view unit = text.substr(from);
+    Rational v{0, 1};
+    if (!decimal(text.substr(0, end), v)) return fail(n, key, rule);
+    if (unit == "mm") {
+      mm = v;
+    } else if (unit != "in" || !product(v, Rational{127, 5}, mm)) {
+      return fail(n, key, rule);
+    }
+    return true;
+  }
+
+  bool taps(const toml::node &n) {
+    const auto *a = n.as_array();
+    if (a == nullptr) {
+      return fail(n, "taps", "must be a list of threads in quotes, such as \"M5x0.8\"");
+    }
+    if (a->size() > maxshelf) return fail(n, "taps", "a shelf holds at most 400 threads");
+    for (const toml::node &t : *a) {
+      const auto *s = t.as_string();
+      const Standard *found = s == nullptr ? nullptr : findstandard(s->get());
+      if (found == nullptr) {
+        return fail(t, "taps",
+                    "each must be a standard thread in quotes, as shops write it: \"M5\", "
+                    "\"M5x0.5\", \"1/4-28 UNF\", \"#10-32\", \"3/8 BSW\", \"2BA\", "
+                    "\"1/4x40 ME\"");
+      }
+      lathe_.shelf.push_back(Shelved{s->get(), found});
+    }
+    return true;
+  }
+
+  bool series(const toml::node &n) {
+    const auto *a = n.as_array();
+    const char *rule =
+        "each must be a series in quotes: \"ISO metric coarse\", \"ISO metric fine\", "
+        "\"UNC\", \"UNF\", \"UNEF\", \"BSW\", \"BSF\", \"BA\", \"ME 32\" or \"ME 40\"";
+    if (a == nullptr) return fail(n, "series", rule);
+    for (const toml::node &t : *a) {
+      const auto *s = t.as_string();
+      Series found = Series::metriccoarse;
+      if (s == nullptr || !findseries(s->get(), found)) return fail(t, "series", rule);
+      lathe_.series.push_back(found);
+    }
+    return true;
+  }
+
+  bool diameters(const toml::node &n) {
+    const auto *a = n.as_array();
+    if (a == nullptr || a->size() != 2) {
+      return fail(n, "diameter",
+                  "must be the least and the largest diameter, such as [\"3 mm\", \"12 mm\"]");
+    }
+    if (!length(*a->get(0), "diameter", lathe_.diamin) ||
+        !length(*a->get(1), "diameter", lathe_.diamax)) {
+      return false;
+    }
+    if (less(lathe_.diamax, lathe_.diamin)) {
+      return fail(*a->get(1), "diameter", "the largest is below the least");
+    }
+    return true;
+  }
+
+  bool nest(const toml::node &n) {
+    const auto *s = n.as_string();
+    const std::string how = s == nullptr ? "" : s->get();
+    if (how == "through") {
+      lathe_.nest = Nest::through;
+    } else if (how == "sleeve") {
+      lathe_.nest = Nest::sleeve;
+    } else if (how == "none") {
+      lathe_.nest = Nest::none;
+    } else {
+      return fail(n, "nest", "must be \"through\", \"sleeve\" or \"none\"");
+    }
+    return true;
+  }
+
+  bool buy(const toml::node &n) {
+    const auto *a = n.as_array();
+    if (a == nullptr || a->size() != 2) {
+      return fail(n, "buy",
+                  "must be the fewest and the most teeth of a gear to buy, such as [10, 130]");
+    }
+    if (!whole(*a->get(0), "buy", minteeth, maxteeth, toothrule, lathe_.buymin) ||
+        !whole(*a->get(1), "buy", minteeth, maxteeth, toothrule, lathe_.buymax)) {
+      return false;
+    }
+    if (lathe_.buymax < lathe_.buymin) {
+      return fail(*a->get(1), "buy", "the most is below the fewest");
+    }
+    return true;
+  }
+
   bool range(const toml::node &n, const std::string &key, double &out) {
     Rational v{0, 1};
     if (!positive(n, key, v)) return false;
@@ -269,8 +473,13 @@ class Reader {
   bool top(const toml::table &t) {
     bool lead = false;
     bool set = false;
+    bool shelf = false;
+    long diameterline = 0;
     long maxline = 0;
     long reduction = 0;
+    long rangeline = 0;  // of range, and of the later of tpi_min and tpi_max
+    long bounds = 0;
+    std::string boundkey;
     for (auto &&[key, value] : t) {
       const std::string name(key.str());
       if (name == "name") {
@@ -304,18 +513,53 @@ class Reader {
       } else if (name == "reduction") {
         if (!train(value, name, lathe_.reduction)) return false;
         reduction = lineof(value.source());
+      } else if (name == "range") {
+        if (!pitchrange(value)) return false;
+        rangeline = lineof(value.source());
       } else if (name == "tpi_min") {
         if (!range(value, name, lathe_.tpimin)) return false;
+        if (lineof(value.source()) >= bounds) boundkey = name;
+        bounds = std::max(bounds, lineof(value.source()));
         maxline = std::max(maxline, lineof(value.source()));
       } else if (name == "tpi_max") {
         if (!range(value, name, lathe_.tpimax)) return false;
+        if (lineof(value.source()) >= bounds) boundkey = name;
+        bounds = std::max(bounds, lineof(value.source()));
         maxline = std::max(maxline, lineof(value.source()));
+      } else if (name == "taps") {
+        shelf = true;
+        if (!taps(value)) return false;
+      } else if (name == "series") {
+        shelf = true;
+        if (!series(value)) return false;
+      } else if (name == "diameter") {
+        diameterline = lineof(value.source());
+        if (!diameters(value)) return false;
+      } else if (name == "nest") {
+        if (!nest(value)) return false;
+      } else if (name == "nest_clearance") {
+        if (!length(value, name, lathe_.nestleast)) return false;
+      } else if (name == "buy") {
+        if (!buy(value)) return false;
       } else {
         return fail(lineof(key.source()), name, "unknown key");
       }
     }
-    if (!set) return fail(0, "gears", "missing: the tooth counts of the set");
-    if (!lead && !lathe_.hasbox) return fail(0, "leadscrew", "missing: the lead screw's pitch");
+    if (rangeline > 0 && bounds > 0) {
+      return fail(std::max(rangeline, bounds), rangeline > bounds ? "range" : boundkey,
+                  "give range or tpi_min and tpi_max, not both");
+    }
+    // A shelf alone is a shop without a lathe.
+    if (!set && (!shelf || lead || lathe_.hasbox)) {
+      return fail(0, "gears", "missing: the tooth counts of the set");
+    }
+    if (set && !lead && !lathe_.hasbox) {
+      return fail(0, "leadscrew", "missing: the lead screw's pitch");
+    }
+    if (diameterline > 0 && lathe_.series.empty()) {
+      return fail(diameterline, "diameter", "goes with series: the diameters of the series kept");
+    }
+    shelve(lathe_);
     if (reduction > 0 && lathe_.hasbox) {
       return fail(reduction, "reduction",
                   "a gearbox's chart was made with the reduction in place: leave it out");
@@ -385,7 +629,9 @@ bool barekey(char c) {
 //   blank and one digit, "1979-05-27 1 ".
 // A lathe file has no dates or times, so a bare value holding a ":", or a
 // "-" but at its start or after an exponent's "e", is refused whole, as
-// are the control characters that TOML allows nowhere.
+// are the control characters that TOML allows nowhere. A bare value runs
+// on through quotes and brackets as toml++ reads it ("0\"28-55-5= 2" is
+// one), so a quote within one is refused too.
 class Shape {
  public:
   // Takes the character text[k], outside strings and comments; false with
@@ -417,7 +663,7 @@ class Shape {
 
   // A string begins: a key's part, or a value.
   bool quoted() {
-    token_ = 0;
+    if (!key_ && token_ > 0) return fail("a quote within a value that is not in quotes");
     return !key_ || started_ || begin();
   }
 
@@ -476,35 +722,36 @@ class Shape {
     return true;
   }
 
+  // toml++ reads a bare value, a number or a word, up to a blank, a line
+  // end, a ',', a ']', a '}' or a '#': whatever else stands between them,
+  // brackets and quotes too, is part of it.
   bool valuestep(char c) {
-    switch (c) {
-      case '[':
-      case '{':
-        token_ = 0;
-        nest_.push_back(Open{depth_, c == '{'});
-        if (!deeper()) return false;
-        if (c == '{') {
-          key_ = true;
-          started_ = false;
-        }
-        return true;
-      case ']':
-      case '}':
-        token_ = 0;
-        if (nest_.empty()) return true;  // toml++ says what is wrong
-        if (c == '}' && !nest_.back().table) return fail("a '}' inside a list, which ']' ends");
-        if ((c == '}') != nest_.back().table) return true;  // toml++ says what is wrong
-        return close();
-      case ',':
-        token_ = 0;
-        if (!nest_.empty() && nest_.back().table) {
-          key_ = true;
-          started_ = false;
-        }
-        return true;
-      case '=':
-      case '#': token_ = 0; return true;
-      default: break;
+    if (token_ > 0 && (c == ',' || c == ']' || c == '}')) token_ = 0;
+    if (token_ == 0) {
+      switch (c) {
+        case '[':
+        case '{':
+          nest_.push_back(Open{depth_, c == '{'});
+          if (!deeper()) return false;
+          if (c == '{') {
+            key_ = true;
+            started_ = false;
+          }
+          return true;
+        case ']':
+        case '}':
+          if (nest_.empty()) return true;  // toml++ says what is wrong
+          if (c == '}' && !nest_.back().table) return fail("a '}' inside a list, which ']' ends");
+          if ((c == '}') != nest_.back().table) return true;  // toml++ says what is wrong
+          return close();
+        case ',':
+          if (!nest_.empty() && nest_.back().table) {
+            key_ = true;
+            started_ = false;
+          }
+          return true;
+        default: break;
+      }
     }
     ++token_;
     if (c == ':' || (c == '-' && token_ > 1 && prev_ != 'e' && prev_ != 'E')) {
@@ -552,6 +799,9 @@ class Shape {
 class Ascii {
  public:
   explicit Ascii(std::string_view text) : text_(text) {}
+
+  // The line of the first string that the text does not close, 0 for none.
+  long unclosed() const { return unclosed_; }
 
   bool convert(std::string &out, Problem &problem) {
     // A byte order mark, as Windows' editors write it, is no character.
@@ -633,6 +883,9 @@ class Ascii {
     const std::size_t open = many ? 3 : 1;
     out.append(text_.substr(k_, open));
     k_ += open;
+    if (many && text_.find("\"\"\"", k_) == std::string_view::npos && unclosed_ == 0) {
+      unclosed_ = line_;
+    }
     while (k_ < text_.size()) {
       const char c = text_[k_];
       if (c == '"' && (!many || at("\"\"\""))) {
@@ -664,6 +917,9 @@ class Ascii {
   bool literal(std::string &out) {
     const bool many = at("\'\'\'");
     const std::size_t open = many ? 3 : 1;
+    if (many && text_.find("\'\'\'", k_ + 3) == std::string_view::npos && unclosed_ == 0) {
+      unclosed_ = line_;
+    }
     std::size_t end = k_ + open;
     bool plain = true;
     while (end < text_.size() &&
@@ -713,6 +969,7 @@ class Ascii {
   // so what follows is copied for it, each character beyond ASCII as "?",
   // and the fault is toml++'s, on the same line as an ASCII file's.
   bool broken() {
+    if (!broken_) unclosed_ = line_;
     broken_ = true;
     return true;
   }
@@ -729,6 +986,7 @@ class Ascii {
   std::string_view text_;
   std::size_t k_ = 0;
   long line_ = 1;
+  long unclosed_ = 0;
   Shape shape_;
   bool broken_ = false;
   Problem problem_{0, "", ""};
@@ -739,11 +997,17 @@ class Ascii {
 bool readlathe(std::string_view text, Lathe &lathe, Problem &problem) {
   std::string ascii;
   ascii.reserve(text.size());
-  if (!Ascii(text).convert(ascii, problem)) return false;
+  Ascii converter(text);
+  if (!converter.convert(ascii, problem)) return false;
   toml::parse_result parsed = toml::parse(ascii);
   if (!parsed) {
     const toml::parse_error &e = parsed.error();
     problem = Problem{lineof(e.source()), "", std::string(e.description())};
+    // toml++ tells of the control character or the end it met instead.
+    const long open = converter.unclosed();
+    if (open > 0 && open <= problem.line) {
+      problem = Problem{open, "", "the string on this line has no closing quote"};
+    }
     return false;
   }
   Lathe read;

@@ -8,6 +8,7 @@
 
 #include "app/core.h"
 #include "lathe/lathe.h"
+#include "lathe/standards.h"
 #include "rational.h"
 
 namespace lathe {
@@ -63,8 +64,16 @@ std::string threadjson(const Lathe &lathe, const Thread &t) {
   for (int k = 0; k < tr.gears && k < 4; ++k) {
     gears += (k > 0 ? ", " : "") + std::to_string(tr.teeth[k]);
   }
+  // A standard thread: its designation as the shelf names it, and its
+  // major diameter.
+  std::string standard;
+  if (const Standard *s = standardof(lathe, t)) {
+    standard =
+        ", \"designation\": " + quoted(lathe.shelf[static_cast<std::size_t>(t.shelf)].designation) +
+        ", \"diameter_mm\": " + number(s->majormm);
+  }
   return "{\"tpi\": " + number(t.value) + ", \"mm\": " + number(t.mm) +
-         ", \"exact\": " + fraction(t.tpi) + ", \"setup\": {\"chart\": " + chart +
+         ", \"exact\": " + fraction(t.tpi) + standard + ", \"setup\": {\"chart\": " + chart +
          ", \"gears\": [" + gears + "], \"fitted\": " + (fitted(lathe, tr) ? "true" : "false") +
          "}, \"setups\": " + std::to_string(t.trains) + "}";
 }
@@ -77,6 +86,21 @@ std::string threadsjson(const Lathe &lathe, const std::vector<Thread> &list) {
   return text + (list.empty() ? "]" : "\n  ]");
 }
 
+// A pair's clearance or wall, when both threads are standard and nesting
+// is asked for, and how a pitch error in each thread carries into the
+// travel.
+std::string pairextras(const Lathe &lathe, const Thread &c, const Thread &f) {
+  std::string text;
+  const Standard *sc = standardof(lathe, c);
+  const Standard *sf = standardof(lathe, f);
+  if (sc != nullptr && sf != nullptr && lathe.nest != Nest::none) {
+    text += ", \"clearance_mm\": " + number(fit(*sc, *sf, lathe.nest, lathe.nestleast).mm);
+  }
+  const Factors k = factors(c.tpi, f.tpi);
+  return text + ", \"factors\": {\"coarse\": " + number(k.coarse) +
+         ", \"fine\": " + number(k.fine) + "}";
+}
+
 }  // namespace
 
 std::string listjson(const Lathe &lathe, const std::vector<Thread> &list) {
@@ -84,7 +108,7 @@ std::string listjson(const Lathe &lathe, const std::vector<Thread> &list) {
 }
 
 std::string pairjson(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
-  const std::vector<Ranked> ranked = rankpairs(list, ask);
+  const std::vector<Ranked> ranked = nestedpairs(lathe, list, ask);
   std::string text = "{\n  \"lathe\": " + quoted(lathe.name) +
                      ",\n  \"pitch_tpi\": " + number(ask.epitch) + ",\n" +
                      threadsjson(lathe, list) + ",\n  \"pairs\": [";
@@ -98,7 +122,7 @@ std::string pairjson(const Lathe &lathe, const std::vector<Thread> &list, const 
             ", \"effective_exact\": " + quoted(effectivetext(c.tpi, f.tpi)) +
             ", \"error_tpi\": " + number(r.err) + ", \"changes\": " + std::to_string(r.changes) +
             ", \"coarse_length_in\": " + number(r.clen) +
-            ", \"fine_length_in\": " + number(r.flen) + "}";
+            ", \"fine_length_in\": " + number(r.flen) + pairextras(lathe, c, f) + "}";
   }
   text += ranked.empty() ? "],\n" : "\n  ],\n";
   std::string report = "null";

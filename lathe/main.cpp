@@ -222,7 +222,18 @@ int main(int argc, char **argv) {
     (void)std::fputs(lathe::problemline(path, l.problem).c_str(), stderr);
     return 2;
   }
+  // What looks mistaken but is taken: the list is still made.
+  for (const lathe::Problem &note : l.lathe.notes) {
+    (void)std::fputs(lathe::problemline(path, note).c_str(), stderr);
+  }
   std::string out;
+  if (data && l.threads.empty() && !l.lathe.gears.empty()) {
+    (void)std::fputs(
+        "diffgears: the range keeps none of the lathe's threads: widen tpi_min and tpi_max, "
+        "or range\n",
+        stderr);
+    return 1;
+  }
   if (setups) {
     const lathe::Thread *t = lathe::nearest(l.threads, near);
     if (t == nullptr) {

@@ -211,6 +211,8 @@ struct Exact {
 // The positions A, B, C, D whose gear differs between two trains; a
 // simple train leaves B and C empty. The chart position changes none.
 int changes(const Train &a, const Train &b) {
+  // A tap and die, a train of no gears, leaves the lathe's gears alone.
+  if (a.gears == 0 || b.gears == 0) return 0;
   const auto at = [](const Train &t, int pos) -> unsigned {
     if (t.gears == 4) return t.teeth[pos];
     return pos == 0 ? t.teeth[0] : pos == 3 ? t.teeth[1] : 0u;

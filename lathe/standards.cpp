@@ -10,7 +10,9 @@
 #include <initializer_list>
 #include <numeric>
 #include <string>
+#include <utility>
 
+#include "app/text.h"
 #include "rational.h"
 
 namespace lathe {
@@ -60,25 +62,19 @@ Rational decimaltext(const char *text) {
 // An inch size as its series' tables write it, "3/8", "1", "1-1/8", or a
 // numbered one, "#10" (0.060 in + 0.013 in a number), in inches.
 Rational inchsize(const std::string &size) {
-  if (size[0] == '#') {
-    const u64 n = std::stoull(size.substr(1));
-    return reduced(60 + 13 * n, 1000);
+  // The digits read so far, as the whole, the numerator, the denominator.
+  u64 terms[3] = {0, 0, 0};
+  std::size_t at = 0;
+  for (const char c : size) {
+    if (c == '-') at = 1;
+    if (c == '/') at = 2;
+    if (c >= '0' && c <= '9') terms[at] = terms[at] * 10 + static_cast<u64>(c - '0');
   }
-  u64 whole = 0, num = 0, den = 1;
-  const std::size_t slash = size.find('/');
-  if (slash == std::string::npos) {
-    whole = std::stoull(size);
-  } else {
-    const std::size_t dash = size.find('-');
-    std::size_t from = 0;
-    if (dash != std::string::npos) {
-      whole = std::stoull(size.substr(0, dash));
-      from = dash + 1;
-    }
-    num = std::stoull(size.substr(from, slash - from));
-    den = std::stoull(size.substr(slash + 1));
-  }
-  return reduced(whole * den + num, den);
+  if (size[0] == '#') return reduced(60 + 13 * terms[0], 1000);
+  if (at == 0) return Rational{terms[0], 1};
+  // 3/8 is read as a whole 0 and a numerator 3 only after its slash.
+  if (size.find('-') == std::string::npos) std::swap(terms[0], terms[1]);
+  return reduced(terms[0] * terms[2] + terms[1], terms[2]);
 }
 
 const Rational mmperinch{127, 5};
@@ -469,17 +465,15 @@ namespace {
 std::string percent(double v) {
   const double a = std::fabs(v);
   const int decimals = a >= 100.0 ? 0 : a >= 10.0 ? 1 : a >= 1.0 ? 2 : 3;
-  // A factor reaches 1e50 for two nearly equal pitches: room for its digits.
-  char text[400];
-  (void)std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
+  return app::printed("%.*f", decimals, v);
 }
 
 }  // namespace
 
-std::string factorwords(const Factors &f) {
+std::string factorwords(const Factors &f, const char *between) {
   return "a pitch error of 0.1 % in the coarse thread moves the travel by " +
-         percent(0.1 * f.coarse) + " %, in the fine thread by " + percent(-0.1 * f.fine) + " %";
+         percent(0.1 * f.coarse) + " %" + between + "in the fine thread by " +
+         percent(-0.1 * f.fine) + " %";
 }
 
 }  // namespace lathe

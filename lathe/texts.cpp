@@ -9,6 +9,7 @@
 
 #include "app/core.h"
 #include "lathe/lathe.h"
+#include "lathe/standards.h"
 #include "rational.h"
 
 namespace lathe {
@@ -51,7 +52,12 @@ std::string datavalue(double v) {
 }
 
 std::string heading(const Lathe &lathe, std::size_t count) {
-  const std::string n = printed("%zu thread%s", count, count == 1 ? "" : "s");
+  std::string n = printed("%zu thread%s", count, count == 1 ? "" : "s");
+  if (lathe.gears.empty()) {
+    n = printed("%zu standard thread%s", count, count == 1 ? "" : "s");
+  } else if (!lathe.shelf.empty()) {
+    n += printed(", %zu of them taps and dies", lathe.shelf.size());
+  }
   return lathe.name.empty() ? n : oneline(lathe.name, 60) + ": " + n;
 }
 
@@ -66,6 +72,12 @@ std::string remarktext(const Lathe &lathe, const Train &t) {
     text += " at chart " + lathe.box.labels[static_cast<std::size_t>(t.chart)];
   }
   return text;
+}
+
+// What sets a thread up: its train, or its designation on the shelf.
+std::string setuptext(const Lathe &lathe, const Thread &t) {
+  return t.shelf >= 0 ? lathe.shelf[static_cast<std::size_t>(t.shelf)].designation
+                      : traintext(lathe, t.train);
 }
 
 // `text` read as the console reads an answer of measure `m`, the whole of
@@ -125,6 +137,10 @@ bool istrain(std::string_view text) {
 std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {
   std::string text = heading(lathe, list.size()) + "\n";
   for (const Thread &t : list) {
+    if (t.shelf >= 0) {
+      text += printed("%10.4f tpi %9.4f mm  %s\n", t.value, t.mm, shelftext(lathe, t).c_str());
+      continue;
+    }
     text += printed("%10.4f tpi %9.4f mm  %s  (%llu train%s)\n", t.value, t.mm,
                     traintext(lathe, t.train).c_str(), static_cast<unsigned long long>(t.trains),
                     t.trains == 1 ? "" : "s");
@@ -139,10 +155,17 @@ std::size_t datamax() {
 std::string datatext(const Lathe &lathe, const std::vector<Thread> &list) {
   if (list.size() > datamax()) return "";
   const std::string name = lathe.name.empty() ? "a lathe" : lathe.name;
-  std::string text = oneline("Threads of " + name + ", cut by its change gears", maxline) + "\n";
+  const char *made = lathe.shelf.empty()   ? ", cut by its change gears"
+                     : lathe.gears.empty() ? ", its taps and dies"
+                                           : ", cut by its change gears or its taps and dies";
+  std::string text = oneline("Threads of " + name + made, maxline) + "\n";
   text += "STARTOFDATA\ntpi\n";
   for (const Thread &t : list) {
-    text += oneline(datavalue(t.value) + " ; " + remarktext(lathe, t.train), maxline) + "\n";
+    // A standard thread's remark is its designation, as the shelf names it.
+    const std::string remark = t.shelf >= 0
+                                   ? lathe.shelf[static_cast<std::size_t>(t.shelf)].designation
+                                   : remarktext(lathe, t.train);
+    text += oneline(datavalue(t.value) + " ; " + remark, maxline) + "\n";
   }
   return text + "ENDOFDATA\n";
 }
@@ -172,9 +195,14 @@ std::string setupstext(const Lathe &lathe, const Thread &thread) {
 }
 
 std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
-  const std::vector<Ranked> ranked = rankpairs(list, ask);
+  const std::vector<Ranked> ranked = nestedpairs(lathe, list, ask);
   std::string text = heading(lathe, list.size()) + "\n";
   text += printed("\nBest pairs for %.3lf tpi:\n", ask.epitch);
+  const std::size_t left = unnested(lathe);
+  if (left > 0) {
+    text += printed("(%zu pair%s of standard threads that do not nest %s left out)\n", left,
+                    left == 1 ? "" : "s", lathe.nest == Nest::through ? "through" : "in a sleeve");
+  }
   std::size_t rank = 0;
   for (const Ranked &r : ranked) {
     const Thread &c = list[r.coarse];
@@ -182,9 +210,12 @@ std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const 
     text += printed("%3zu. effective pitch %.3lf tpi, error %.3lf tpi, %d gear change%s\n", ++rank,
                     app::effpitch(c.value, f.value), r.err, r.changes, r.changes == 1 ? "" : "s");
     text += printed("     coarse %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", c.value,
-                    app::mmconv(c.value), r.clen, traintext(lathe, c.train).c_str());
+                    app::mmconv(c.value), r.clen, setuptext(lathe, c).c_str());
     text += printed("     fine   %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", f.value,
-                    app::mmconv(f.value), r.flen, traintext(lathe, f.train).c_str());
+                    app::mmconv(f.value), r.flen, setuptext(lathe, f).c_str());
+    const std::string nest = nestline(lathe, c, f);
+    if (!nest.empty()) text += "     " + nest + "\n";
+    text += "     " + factorwords(factors(c.tpi, f.tpi), ",\n     ") + "\n";
   }
   if (ranked.empty()) {
     return text + app::bestlines(nullptr, app::Match{-1, -1, 1e6}, ask.epitch);
@@ -230,6 +261,8 @@ Listing listing(std::string_view text, unsigned parts) {
     return l;
   }
   l.ok = true;
+  // The shelf's standard threads among them.
+  if (!l.lathe.shelf.empty()) l.threads = allthreads(l.lathe);
   if ((parts & listpart) != 0) l.list = listtext(l.lathe, l.threads);
   if ((parts & datapart) != 0) l.data = datatext(l.lathe, l.threads);
   return l;

@@ -669,7 +669,7 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
     Train t = best->fitted ? lathe.box.input : best->train;
     t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
     const Rational lowest = make.lowest(from->at);
-    list.push_back(Thread{lowest, from->value, mmof(lowest), t, count, best->fitted});
+    list.push_back(Thread{lowest, from->value, mmof(lowest), t, count, -1, best->fitted});
   };
   for (std::size_t from = 0; from < all.size();) {
     std::size_t to = from + 1;

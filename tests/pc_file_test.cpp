@@ -31,6 +31,8 @@ TEST(Waitstream, WaitsForBytesNoLongerThanItsWait) {
       {"no bytes within the wait", "10\n", "", false, 50, ETIMEDOUT},
       {"bytes after the wait", "", "11\n", false, 5, ETIMEDOUT},
       {"writer gone", "", "", true, 60000, 0},
+      // Woken by the bytes themselves, not by the writer's end.
+      {"bytes within the wait, the writer stays", "10\n", "11\n", false, 300, ETIMEDOUT},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,7 +57,7 @@ TEST(Waitstream, WaitsForBytesNoLongerThanItsWait) {
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - start).count();
     writer.join();
-    EXPECT_EQ(got, c.there + (c.err == 0 ? c.later : ""));
+    EXPECT_EQ(got, c.there + (c.waitms > 20 ? c.later : ""));
     EXPECT_EQ(err, c.err);
     if (c.err != 0) {
       EXPECT_GE(took, c.waitms);
@@ -64,6 +66,15 @@ TEST(Waitstream, WaitsForBytesNoLongerThanItsWait) {
     std::fclose(in);
     if (!c.ends) ::close(fds[1]);
   }
+}
+
+// A descriptor that is not open makes no stream.
+TEST(Waitstream, NoneOnADescriptorNotOpen) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_EQ(pc::waitstream(fds[0], 50), nullptr);
 }
 
 }  // namespace

@@ -46,16 +46,18 @@ struct Train {
   int chart;
 };
 
-// One thread the lathe cuts. Its setup is a chart position (with a
-// gearbox) and a train; the simplest is, first, a chart position with the
-// train the chart was made with ("as fitted": the lever only), then the
-// fewest gears, the fewest teeth, the set's order, the lowest position.
+// One thread the lathe cuts, or a standard one of its shelf. Its setup is
+// a chart position (with a gearbox) and a train; the simplest is, first, a
+// chart position with the train the chart was made with ("as fitted": the
+// lever only), then the fewest gears, the fewest teeth, the set's order,
+// the lowest position.
 struct Thread {
   Rational tpi;          // exact
   double value;          // tpi rounded once
   double mm;             // 25.4 / tpi, from the exact value, rounded once
   Train train;           // the simplest setup
   std::uint64_t trains;  // how many setups cut it
+  int shelf = -1;        // its place on the lathe's shelf, -1 for one the gears cut
   bool fitted = false;   // whether the simplest setup is the lever's alone, as fitted
 };
 
@@ -68,10 +70,27 @@ struct Gearbox {
   Train input;
 };
 
+struct Standard;    // lathe/standards.h
+enum class Series;  // lathe/standards.h
+
+// A standard thread on hand, its tap and die, as the file names it.
+struct Shelved {
+  std::string designation;
+  const Standard *standard;
+};
+
 // How the two threads of a pair of standard threads must stand on one
 // screw: the smaller passing through the larger one's nut, one inside a
 // sleeve that carries the other outside, or no matter.
 enum class Nest { through, sleeve, none };
+
+// What is wrong with a lathe file: the line (0 when the fault has no line,
+// such as a key that is missing) and the key, with what is wrong.
+struct Problem {
+  long line;
+  std::string key;
+  std::string what;
+};
 
 // What a lathe file says.
 struct Lathe {
@@ -90,16 +109,19 @@ struct Lathe {
   Train reduction{0, {0, 0, 0, 0}, -1};
   bool hasbox = false;
   Gearbox box;
-  double tpimin = 0.0;  // the range of threads kept, in tpi
-  double tpimax = 0.0;  // 0 for no upper bound
-};
-
-// What is wrong with a lathe file: the line (0 when the fault has no line,
-// such as a key that is missing) and the key, with what is wrong.
-struct Problem {
-  long line;
-  std::string key;
-  std::string what;
+  std::vector<Problem> notes;  // what looks mistaken in the file but is taken as it says
+  double tpimin = 0.0;         // the range of threads kept, in tpi
+  double tpimax = 0.0;         // 0 for no upper bound
+  // The shelf: the taps given, then the threads of the series named within
+  // the diameters, each once. A file with a shelf alone has no gears.
+  std::vector<Shelved> shelf;
+  std::vector<Series> series;  // the series named
+  Rational diamin{0, 1};       // the diameters of the series kept, mm,
+  Rational diamax{0, 1};       // 0 for no bound
+  Nest nest = Nest::through;   // for pairs of two standard threads
+  Rational nestleast{0, 1};    // mm, 0 for any clearance above 0
+  int buymin = 10;             // the tooth counts --buy may add
+  int buymax = 130;
 };
 
 // Reads the lathe file `text` into `lathe` and returns true; returns
@@ -146,6 +168,30 @@ const Thread *nearest(const std::vector<Thread> &list, double tpi);
 
 // The setups of a thread, one a line, after a line naming the thread.
 std::string setupstext(const Lathe &lathe, const Thread &thread);
+
+// The lathe's threads, as threads gives them, and the shelf's standard
+// threads, all ascending (a thread the gears cut before a standard one of
+// the same pitch, standard ones of one pitch in the shelf's order).
+std::vector<Thread> allthreads(const Lathe &lathe);
+
+// The standard thread that `t` is, or null for one the gears cut.
+const Standard *standardof(const Lathe &lathe, const Thread &t);
+
+// Whether the pair a, b may be ranked: not when both are standard threads
+// that do not nest as the lathe file asks.
+bool nests(const Lathe &lathe, const Thread &a, const Thread &b);
+
+// How many pairs of the shelf's threads, of two pitches, do not nest.
+std::size_t unnested(const Lathe &lathe);
+
+// A standard thread as the list shows it, "M5x0.8  (tap and die, 5.000
+// mm)"; "" for one the gears cut.
+std::string shelftext(const Lathe &lathe, const Thread &t);
+
+// How the pair of standard threads c, f nests, "nests through with 0.067
+// mm = 0.0026 in radial clearance"; "" unless both are standard and nesting
+// is asked for.
+std::string nestline(const Lathe &lathe, const Thread &c, const Thread &f);
 
 // The train as set up, "A 80 B 60 C 40 D 50" or "A 90 D 127", after the
 // gearbox position it is used with ("chart 12, ...").
@@ -241,6 +287,11 @@ std::string pairjson(const Lathe &lathe, const std::vector<Thread> &list, const 
 // The effective pitch 1 / (1/c - 1/f) of the threads c < f, exactly, as
 // "p/q" in tpi.
 std::string effectivetext(const Rational &c, const Rational &f);
+
+// The ranking's `ask.count` first pairs of `list` that nests lets be
+// ranked: of two standard threads, only those that nest as the file asks.
+std::vector<Ranked> nestedpairs(const Lathe &lathe, const std::vector<Thread> &list,
+                                const Ask &ask);
 
 // The `ask.count` best pairs among all of `list` (ascending, as threads
 // returns it) for the desired pitch, each with both threads and their

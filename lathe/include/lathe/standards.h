@@ -87,8 +87,9 @@ struct Factors {
 Factors factors(const Rational &c, const Rational &f);
 
 // The factors in a machinist's words: "a pitch error of 0.1 % in the
-// coarse thread moves the travel by 12.7 %, in the fine thread by -12.6 %".
-std::string factorwords(const Factors &f);
+// coarse thread moves the travel by 12.7 %, in the fine thread by -12.6 %",
+// `between` standing for the ", " between the two (",\n" to break the line).
+std::string factorwords(const Factors &f, const char *between = ", ");
 
 }  // namespace lathe
 
