@@ -18,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -250,6 +251,26 @@ class Reader {
     return true;
   }
 
+  // Pinned pairs: [[127, 120]], each two tooth counts.
+  bool compound(const toml::node &n) {
+    const char *rule = "must be a list of pinned pairs of tooth counts, such as [[127, 120]]";
+    const auto *a = n.as_array();
+    if (a == nullptr || a->empty()) return fail(n, "compound", rule);
+    if (a->size() > maxgears) return fail(n, "compound", "a set holds at most 40 pinned pairs");
+    for (const toml::node &pair : *a) {
+      const auto *p = pair.as_array();
+      if (p == nullptr || p->size() != 2) return fail(pair, "compound", rule);
+      std::array<std::uint16_t, 2> teeth{0, 0};
+      for (std::size_t k = 0; k < 2; ++k) {
+        int t = 0;
+        if (!whole(*p->get(k), "compound", minteeth, maxteeth, toothrule, t)) return false;
+        teeth[k] = static_cast<std::uint16_t>(t);
+      }
+      lathe_.compound.push_back(teeth);
+    }
+    return true;
+  }
+
   bool gearbox(const toml::node &n) {
     const auto *t = n.as_table();
     if (t == nullptr) return fail(n, "gearbox", "must be a table of threads or pitches and input");
@@ -296,7 +317,7 @@ class Reader {
       Rational tpi = v;
       if (mm && !frommm(v, tpi)) return fail(p, key, "must be a positive number");
       lathe_.box.tpi.push_back(tpi);
-      lathe_.box.labels.push_back(shortest(todouble(v)) + (mm ? " mm" : ""));
+      lathe_.box.labels.push_back(decimaltext(v) + (mm ? " mm" : ""));
     }
     return true;
   }
@@ -455,6 +476,7 @@ class Reader {
     bool shelf = false;
     long diameterline = 0;
     long maxline = 0;
+    long reduction = 0;
     long rangeline = 0;  // of range, and of the later of tpi_min and tpi_max
     long bounds = 0;
     std::string boundkey;
@@ -486,6 +508,11 @@ class Reader {
         }
       } else if (name == "gearbox") {
         if (!gearbox(value)) return false;
+      } else if (name == "compound") {
+        if (!compound(value)) return false;
+      } else if (name == "reduction") {
+        if (!train(value, name, lathe_.reduction)) return false;
+        reduction = lineof(value.source());
       } else if (name == "range") {
         if (!pitchrange(value)) return false;
         rangeline = lineof(value.source());
@@ -533,6 +560,10 @@ class Reader {
       return fail(diameterline, "diameter", "goes with series: the diameters of the series kept");
     }
     shelve(lathe_);
+    if (reduction > 0 && lathe_.hasbox) {
+      return fail(reduction, "reduction",
+                  "a gearbox's chart was made with the reduction in place: leave it out");
+    }
     if (lathe_.tpimax > 0.0 && lathe_.tpimax < lathe_.tpimin) {
       return fail(maxline, "tpi_max", "is below tpi_min");
     }

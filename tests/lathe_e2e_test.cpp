@@ -110,7 +110,25 @@ const Row rows[] = {
     {"too_many", "--data", "leadscrew = \"16 tpi\"\ngears = [20, 30, 35, 40, 45, 50, 55, 60, 65]\n",
      false},
     {"bad_tooth", "", "leadscrew = \"16 tpi\"\ngears = [20, 3]\n", false},
+    // Nesting beyond the bound, refused before the TOML reader recurses.
+    {"deep_key", "",
+     "leadscrew = \"16 tpi\"\ngears = [20]\na.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q = 1\n", false},
     {"bad_option", "--pitch fast", "leadscrew = \"16 tpi\"\ngears = [20]\n", false},
+    {"gearbox_list", "",
+     "name = \"Gearbox\"\ngears = [20, 30, 40]\nstages = 1\n[gearbox]\n"
+     "threads = [8, 10, 11.5, 20, 40, 80, 160]\ninput = [20, 40]\n",
+     false},
+    {"gearbox_setups", "--setups '1.27 mm'",
+     "gears = [20, 30, 40, 60]\n[gearbox]\nthreads = [8, 10, 16, 20, 40]\ninput = [20, 40]\n",
+     false},
+    {"too_long", "",
+     "gears = [20, 23, 26, 29, 32, 35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68, 71, 74, 77, 80,"
+     " 83, 86, 89, 92, 95, 98, 101, 104, 107, 110, 113, 116, 119, 122, 125, 128, 131, 134, 137]\n"
+     "[gearbox]\ninput = [40, 40]\nthreads = [4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,"
+     " 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,"
+     " 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63,"
+     " 64, 65, 66, 67]\n",
+     false},
     {"shelf_list", "", "tap-shelf", true},
     {"shelf_pitch", "--pitch '0.1 mm' --count 3", "tap-shelf", true},
     {"lathe_shelf_pitch", "--pitch 168 --count 2",
