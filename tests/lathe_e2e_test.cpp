@@ -110,6 +110,9 @@ const Row rows[] = {
     {"too_many", "--data", "leadscrew = \"16 tpi\"\ngears = [20, 30, 35, 40, 45, 50, 55, 60, 65]\n",
      false},
     {"bad_tooth", "", "leadscrew = \"16 tpi\"\ngears = [20, 3]\n", false},
+    // Nesting beyond the bound, refused before the TOML reader recurses.
+    {"deep_key", "",
+     "leadscrew = \"16 tpi\"\ngears = [20]\na.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q = 1\n", false},
     {"bad_option", "--pitch fast", "leadscrew = \"16 tpi\"\ngears = [20]\n", false},
     {"gearbox_list", "",
      "name = \"Gearbox\"\ngears = [20, 30, 40]\nstages = 1\n[gearbox]\n"

@@ -1,9 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -66,6 +70,34 @@ TEST(Waitstream, WaitsForBytesNoLongerThanItsWait) {
     std::fclose(in);
     if (!c.ends) ::close(fds[1]);
   }
+}
+
+// A FIFO is refused without being opened: a writer waiting for a reader
+// to open it goes on waiting.
+TEST(Openreg, RefusesAFifoWithoutOpeningIt) {
+  const char *tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/openreg-XXXXXX";
+  ASSERT_NE(::mkdtemp(&dir[0]), nullptr);
+  const std::string fifo = dir + "/VARNOSKE.DAT";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> opened{false};
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    opened = true;
+    if (fd >= 0) ::close(fd);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pc::Opened how = pc::Opened::file;
+  EXPECT_EQ(pc::openreg(fifo.c_str(), how), nullptr);
+  EXPECT_EQ(how, pc::Opened::special);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(opened);
+  // Now a reader lets the writer go.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (reader >= 0) ::close(reader);
+  ::unlink(fifo.c_str());
+  ::rmdir(dir.c_str());
 }
 
 // A descriptor that is not open makes no stream.
