@@ -192,6 +192,31 @@ test('a fault is the lathe program\'s message, marked at its line and reached by
   await page.close();
 });
 
+// A train as diffgears --pitch writes it ("A 80 B 60 C 40 D 50", after
+// "chart 12, " with a gearbox) as the data file's remark names it
+// ("80-60-40-50", "... at chart 12").
+function asRemark(train) {
+  const m = /^(?:chart (.+), )?(.*)$/.exec(train);
+  return m[2].split(' ').filter((w, k) => k % 2).join('-') + (m[1] ? ` at chart ${m[1]}` : '');
+}
+
+// The pairs of diffgears --pitch 100: each as coarse and fine tpi and train.
+function pitchPairs(text) {
+  const out = gears(text, '--pitch', '100', '--count', '10').out;
+  const thread = (kind) => [...out.matchAll(new RegExp(`^ +${kind} +(\\S+) tpi = +\\S+ mm/thrd  length +\\S+ in  (.+)$`, 'gm'))];
+  const coarse = thread('coarse');
+  const fine = thread('fine');
+  const errors = [...out.matchAll(/^ *\d+\. effective pitch \S+ tpi, error (\S+) tpi/gm)];
+  return coarse.map((c, k) => ({ coarse: c[1], coarseTrain: asRemark(c[2]), fine: fine[k][1], fineTrain: asRemark(fine[k][2]), error: errors[k][1] }));
+}
+
+// The pairs in one order, without their errors.
+function asSet(pairs) {
+  const key = (p) => `${p.coarse} ${p.fine}`;
+  return pairs.map(({ coarse, coarseTrain, fine, fineTrain }) => ({ coarse, coarseTrain, fine, fineTrain }))
+    .sort((a, b) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0));
+}
+
 // The trains the page shows with the best pair and the ranked rows.
 function shownTrains(page) {
   return page.evaluate(() => {
@@ -233,21 +258,16 @@ test('"Use these threads" opens the lathe\'s data file as the table, and the pai
     const threads = data.out.split('\n').filter((l) => /^\d/.test(l)).length;
     const count = `Number of data items read = ${threads}`;
     assert.deepEqual(table, { bytes: data.out, editor: data.out, count, passed: true, used: count }, name);
-    // The ranked rows are the console's search over the table (its ties
-    // its own), each thread with the train its data line names; the best
-    // pair is the first row.
-    const remarks = new Map();
-    for (const m of data.out.matchAll(/^(\S+) ; (.+)$/gm)) {
-      const tpi = Number(m[1]).toFixed(3);
-      remarks.set(tpi, [...(remarks.get(tpi) || []), m[2]]);
-    }
+    // The ranked rows are diffgears' pairs, each thread with its train, and
+    // the best pair one that ties exactly with diffgears' first: the page
+    // ranks the table with the console's search, which leaves exact ties
+    // in the table's order where diffgears puts fewer gear changes first.
+    const pairs = pitchPairs(text);
+    assert.equal(pairs.length, 10, name);
     const got = await shownTrains(page);
-    assert.equal(got.rows.length, 10, name);
-    for (const r of got.rows) {
-      assert.ok((remarks.get(r.coarse) || []).includes(r.coarseTrain), `${name}: ${r.coarse} tpi with ${r.coarseTrain}`);
-      assert.ok((remarks.get(r.fine) || []).includes(r.fineTrain), `${name}: ${r.fine} tpi with ${r.fineTrain}`);
-    }
-    assert.deepEqual(got.best, { coarse: got.rows[0].coarseTrain, fine: got.rows[0].fineTrain }, name);
+    const tied = pairs.filter((p) => p.error === pairs[0].error).map((p) => ({ coarse: p.coarseTrain, fine: p.fineTrain }));
+    assert.ok(tied.some((t) => t.coarse === got.best.coarse && t.fine === got.best.fine), `${name}: ${JSON.stringify(got.best)}`);
+    assert.deepEqual(asSet(got.rows), asSet(pairs), name);
   }
   // Kept like an opened file: the table comes back after a reload, with
   // its trains; so does the lathe file as edited.
@@ -610,17 +630,24 @@ test('both screen widths: the section and the trains of the pairs fit, screensho
     await page.click('#lathe-use');
     await loaded(page, n);
     assert.ok(await page.$eval('#rows', (rows) => rows.querySelectorAll('small.train').length > 0), `${width} px`);
+    // A pair of the lathe's chosen, its trains drawn above the report.
+    await page.waitForSelector('#lathe-pair-0');
+    await page.click('#lathe-pair-0');
     const fit = await page.evaluate(() => {
       const box = (id) => document.getElementById(id).getBoundingClientRect();
-      const section = box('lathe-section');
+      const within = (id, outer) => box(id).left >= box(outer).left && box(id).right <= box(outer).right && box(id).width > 0;
       return {
         scroll: document.documentElement.scrollWidth - document.documentElement.clientWidth,
-        inside: ['lathe-editor', 'lathe-use', 'lathe-reset', 'lathe-threads']
-          .filter((id) => box(id).left < section.left || box(id).right > section.right || box(id).width === 0),
+        inside: ['lathe-editor', 'lathe-use', 'lathe-reset', 'lathe-threads', 'lathe-pairs']
+          .filter((id) => !within(id, 'lathe-section')).concat(within('pair-pictures', 'report-section') ? [] : ['pair-pictures']),
+        // Every pair's lines and every drawing within its box.
+        cut: [...document.querySelectorAll('#lathe-pairs li, #pair-pictures figure')]
+          .filter((e) => e.scrollWidth > e.clientWidth + 1).map((e) => e.textContent.slice(0, 40)),
       };
     });
     assert.ok(fit.scroll <= 0, `${width} px: ${fit.scroll} px to scroll sideways`);
     assert.deepEqual(fit.inside, [], `${width} px`);
+    assert.deepEqual(fit.cut, [], `${width} px`);
     for (const id of ['lathe-section', 'best-section']) {
       const shot = await (await page.$(`#${id}`)).screenshot({ path: path.join(outDir, `${id}-${width}x${height}.png`) });
       if (id === 'lathe-section' && width === 1280) pictures.picture('lathe', shot);
