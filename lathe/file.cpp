@@ -18,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -108,6 +109,51 @@ bool frommm(const Rational &mm, Rational &tpi) {
   return product(Rational{127, 5}, Rational{mm.den, mm.num}, tpi);
 }
 
+// A pitch as a lathe file writes one, a number and its unit, "16 tpi" or
+// "1.5 mm", the unit in any case and with or without the blank before it
+// ("16 TPI", "1.5mm"): the number exactly into `value`, the unit into `mm`;
+// false with what is wrong in `why`.
+bool pitchtext(std::string_view text, Rational &value, bool &mm, std::string &why) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::size_t k = 0;
+  while (k < text.size() && (std::isdigit(static_cast<unsigned char>(text[k])) || text[k] == '.')) {
+    ++k;
+  }
+  // An exponent, "2.5e-1", when a digit follows the e and its sign.
+  if (k > 0 && k + 1 < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+    std::size_t e = k + 1;
+    if (text[e] == '+' || text[e] == '-') ++e;
+    if (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) {
+      k = e;
+      while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+    }
+  }
+  std::string unit(text.substr(k));
+  unit.erase(0, unit.find_first_not_of(' '));
+  for (char &c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  if (k == 0) {
+    why = quoted + " does not start with a positive number, as \"16 tpi\" or \"1.5 mm\" do";
+    return false;
+  }
+  if (!decimal(text.substr(0, k), value)) {
+    why = quoted + ": the number must be positive, of at most six digits";
+    return false;
+  }
+  if (unit.empty()) {
+    why = quoted + " has no unit: write \"" + std::string(text.substr(0, k)) + " tpi\" or \"" +
+          std::string(text.substr(0, k)) + " mm\"";
+    return false;
+  }
+  if (unit != "tpi" && unit != "mm") {
+    why = quoted + ": the unit must be tpi or mm, not " + unit;
+    return false;
+  }
+  mm = unit == "mm";
+  return true;
+}
+
 // The reader of one file: each routine records the first fault it meets
 // and returns false then.
 class Reader {
@@ -162,20 +208,32 @@ class Reader {
   }
 
   bool leadscrew(const toml::node &n) {
-    const char *rule = "must be a number and tpi or mm in quotes, such as \"16 tpi\" or \"1.5 mm\"";
     const auto *s = n.as_string();
-    if (s == nullptr) return fail(n, "leadscrew", rule);
-    std::string_view text = s->get();
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string_view::npos) return fail(n, "leadscrew", rule);
-    const std::size_t from = text.find_first_not_of(' ', blank);
-    const std::string_view unit = from == std::string_view::npos ? "" : text.substr(from);
+    if (s == nullptr) {
+      return fail(n, "leadscrew",
+                  "must be a number and tpi or mm in quotes, such as \"16 tpi\" or \"1.5 mm\"");
+    }
     Rational v{0, 1};
-    if (!decimal(text.substr(0, blank), v)) return fail(n, "leadscrew", rule);
-    if (unit == "tpi") {
+    bool mm = false;
+    std::string why;
+    if (!pitchtext(s->get(), v, mm, why)) return fail(n, "leadscrew", why);
+    if (!mm) {
       lathe_.leadscrew = v;
-    } else if (unit != "mm" || !frommm(v, lathe_.leadscrew)) {
-      return fail(n, "leadscrew", rule);
+    } else if (!frommm(v, lathe_.leadscrew)) {
+      return fail(n, "leadscrew", "must be a positive number of at most six digits");
+    }
+    // Lead screws lie between some 2 and 24 tpi (1 and 12 mm): a pitch
+    // far outside is more likely the other unit than the lathe's.
+    const double tpi = todouble(lathe_.leadscrew);
+    const std::string number = shortest(todouble(v));
+    if (!mm && tpi < 2.0) {
+      lathe_.notes.push_back(
+          Problem{lineof(n.source()), "leadscrew",
+                  number + " tpi is an unusual lead screw: was \"" + number + " mm\" meant?"});
+    } else if (mm && tpi < 2.0) {
+      lathe_.notes.push_back(
+          Problem{lineof(n.source()), "leadscrew",
+                  number + " mm is an unusual lead screw: was \"" + number + " tpi\" meant?"});
     }
     return true;
   }
@@ -189,6 +247,26 @@ class Reader {
       int teeth = 0;
       if (!whole(g, "gears", minteeth, maxteeth, toothrule, teeth)) return false;
       lathe_.gears.push_back(static_cast<std::uint16_t>(teeth));
+    }
+    return true;
+  }
+
+  // Pinned pairs: [[127, 120]], each two tooth counts.
+  bool compound(const toml::node &n) {
+    const char *rule = "must be a list of pinned pairs of tooth counts, such as [[127, 120]]";
+    const auto *a = n.as_array();
+    if (a == nullptr || a->empty()) return fail(n, "compound", rule);
+    if (a->size() > maxgears) return fail(n, "compound", "a set holds at most 40 pinned pairs");
+    for (const toml::node &pair : *a) {
+      const auto *p = pair.as_array();
+      if (p == nullptr || p->size() != 2) return fail(pair, "compound", rule);
+      std::array<std::uint16_t, 2> teeth{0, 0};
+      for (std::size_t k = 0; k < 2; ++k) {
+        int t = 0;
+        if (!whole(*p->get(k), "compound", minteeth, maxteeth, toothrule, t)) return false;
+        teeth[k] = static_cast<std::uint16_t>(t);
+      }
+      lathe_.compound.push_back(teeth);
     }
     return true;
   }
@@ -215,6 +293,10 @@ class Reader {
       } else if (key.str() == "input") {
         input = true;
         if (!train(value, name, lathe_.box.input)) return false;
+      } else if (toplevel(key.str())) {
+        return fail(lineof(key.source()), name,
+                    "belongs above [gearbox]: every key after the heading is the gearbox's, so " +
+                        std::string(key.str()) + " goes before it");
       } else {
         return fail(lineof(key.source()), name, "unknown key");
       }
@@ -235,8 +317,47 @@ class Reader {
       Rational tpi = v;
       if (mm && !frommm(v, tpi)) return fail(p, key, "must be a positive number");
       lathe_.box.tpi.push_back(tpi);
-      lathe_.box.labels.push_back(shortest(todouble(v)) + (mm ? " mm" : ""));
+      lathe_.box.labels.push_back(decimaltext(v) + (mm ? " mm" : ""));
     }
+    return true;
+  }
+
+  // Whether `key` is one of the file's own keys, not a table's.
+  static bool toplevel(std::string_view key) {
+    for (const char *k :
+         {"name", "leadscrew", "gears", "stages", "driver", "clearance", "min_teeth", "tpi_min",
+          "tpi_max", "range", "taps", "series", "diameter", "nest", "nest_clearance", "buy"}) {
+      if (key == k) return true;
+    }
+    return false;
+  }
+
+  // range = ["0.5 mm", "1.5 mm"] or ["16 tpi", "32 tpi"] (a plain number
+  // being tpi): the threads kept, either end first.
+  bool pitchrange(const toml::node &n) {
+    const char *rule =
+        "must be a list of two pitches, such as [\"16 tpi\", \"32 tpi\"] or "
+        "[\"0.5 mm\", \"1.5 mm\"]";
+    const auto *a = n.as_array();
+    if (a == nullptr || a->size() != 2) return fail(n, "range", rule);
+    double ends[2] = {0.0, 0.0};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const toml::node &e = *a->get(k);
+      Rational v{0, 1};
+      Rational tpi{0, 1};
+      bool mm = false;
+      if (const auto *s = e.as_string()) {
+        std::string why;
+        if (!pitchtext(s->get(), v, mm, why)) return fail(e, "range", why);
+        tpi = v;
+        if (mm && !frommm(v, tpi)) return fail(e, "range", rule);
+      } else if (!positive(e, "range", tpi)) {
+        return false;
+      }
+      ends[k] = todouble(tpi);
+    }
+    lathe_.tpimin = std::min(ends[0], ends[1]);
+    lathe_.tpimax = std::max(ends[0], ends[1]);
     return true;
   }
 
@@ -355,6 +476,10 @@ class Reader {
     bool shelf = false;
     long diameterline = 0;
     long maxline = 0;
+    long reduction = 0;
+    long rangeline = 0;  // of range, and of the later of tpi_min and tpi_max
+    long bounds = 0;
+    std::string boundkey;
     for (auto &&[key, value] : t) {
       const std::string name(key.str());
       if (name == "name") {
@@ -383,11 +508,23 @@ class Reader {
         }
       } else if (name == "gearbox") {
         if (!gearbox(value)) return false;
+      } else if (name == "compound") {
+        if (!compound(value)) return false;
+      } else if (name == "reduction") {
+        if (!train(value, name, lathe_.reduction)) return false;
+        reduction = lineof(value.source());
+      } else if (name == "range") {
+        if (!pitchrange(value)) return false;
+        rangeline = lineof(value.source());
       } else if (name == "tpi_min") {
         if (!range(value, name, lathe_.tpimin)) return false;
+        if (lineof(value.source()) >= bounds) boundkey = name;
+        bounds = std::max(bounds, lineof(value.source()));
         maxline = std::max(maxline, lineof(value.source()));
       } else if (name == "tpi_max") {
         if (!range(value, name, lathe_.tpimax)) return false;
+        if (lineof(value.source()) >= bounds) boundkey = name;
+        bounds = std::max(bounds, lineof(value.source()));
         maxline = std::max(maxline, lineof(value.source()));
       } else if (name == "taps") {
         shelf = true;
@@ -408,6 +545,10 @@ class Reader {
         return fail(lineof(key.source()), name, "unknown key");
       }
     }
+    if (rangeline > 0 && bounds > 0) {
+      return fail(std::max(rangeline, bounds), rangeline > bounds ? "range" : boundkey,
+                  "give range or tpi_min and tpi_max, not both");
+    }
     // A shelf alone is a shop without a lathe.
     if (!set && (!shelf || lead || lathe_.hasbox)) {
       return fail(0, "gears", "missing: the tooth counts of the set");
@@ -419,6 +560,10 @@ class Reader {
       return fail(diameterline, "diameter", "goes with series: the diameters of the series kept");
     }
     shelve(lathe_);
+    if (reduction > 0 && lathe_.hasbox) {
+      return fail(reduction, "reduction",
+                  "a gearbox's chart was made with the reduction in place: leave it out");
+    }
     if (lathe_.tpimax > 0.0 && lathe_.tpimax < lathe_.tpimin) {
       return fail(maxline, "tpi_max", "is below tpi_min");
     }
@@ -655,6 +800,9 @@ class Ascii {
  public:
   explicit Ascii(std::string_view text) : text_(text) {}
 
+  // The line of the first string that the text does not close, 0 for none.
+  long unclosed() const { return unclosed_; }
+
   bool convert(std::string &out, Problem &problem) {
     // A byte order mark, as Windows' editors write it, is no character.
     if (text_.substr(0, 3) == "\xef\xbb\xbf") k_ = 3;
@@ -735,6 +883,9 @@ class Ascii {
     const std::size_t open = many ? 3 : 1;
     out.append(text_.substr(k_, open));
     k_ += open;
+    if (many && text_.find("\"\"\"", k_) == std::string_view::npos && unclosed_ == 0) {
+      unclosed_ = line_;
+    }
     while (k_ < text_.size()) {
       const char c = text_[k_];
       if (c == '"' && (!many || at("\"\"\""))) {
@@ -766,6 +917,9 @@ class Ascii {
   bool literal(std::string &out) {
     const bool many = at("\'\'\'");
     const std::size_t open = many ? 3 : 1;
+    if (many && text_.find("\'\'\'", k_ + 3) == std::string_view::npos && unclosed_ == 0) {
+      unclosed_ = line_;
+    }
     std::size_t end = k_ + open;
     bool plain = true;
     while (end < text_.size() &&
@@ -815,6 +969,7 @@ class Ascii {
   // so what follows is copied for it, each character beyond ASCII as "?",
   // and the fault is toml++'s, on the same line as an ASCII file's.
   bool broken() {
+    if (!broken_) unclosed_ = line_;
     broken_ = true;
     return true;
   }
@@ -831,6 +986,7 @@ class Ascii {
   std::string_view text_;
   std::size_t k_ = 0;
   long line_ = 1;
+  long unclosed_ = 0;
   Shape shape_;
   bool broken_ = false;
   Problem problem_{0, "", ""};
@@ -841,11 +997,17 @@ class Ascii {
 bool readlathe(std::string_view text, Lathe &lathe, Problem &problem) {
   std::string ascii;
   ascii.reserve(text.size());
-  if (!Ascii(text).convert(ascii, problem)) return false;
+  Ascii converter(text);
+  if (!converter.convert(ascii, problem)) return false;
   toml::parse_result parsed = toml::parse(ascii);
   if (!parsed) {
     const toml::parse_error &e = parsed.error();
     problem = Problem{lineof(e.source()), "", std::string(e.description())};
+    // toml++ tells of the control character or the end it met instead.
+    const long open = converter.unclosed();
+    if (open > 0 && open <= problem.line) {
+      problem = Problem{open, "", "the string on this line has no closing quote"};
+    }
     return false;
   }
   Lathe read;

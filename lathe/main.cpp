@@ -1,6 +1,7 @@
 // diffgears: the threads a lathe's change gears cut, as a list, as the
 // console's data file, or searched for the best differential pairs.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +14,11 @@
 namespace {
 
 constexpr char usage[] =
-    "Usage: diffgears [--data | --pitch P [--count N] [--nuts C F] [--motion M] [--buy]]\n"
-    "                 [--json] [-o FILE] LATHE.toml\n"
-    "  (no option)   list the lathe's threads with their simplest trains\n"
+    "Usage: diffgears [--data | --setups T | --pitch P [--count N] [--nuts C F] [--motion M]\n"
+    "                 [--buy]] [--json] [-o FILE] LATHE.toml\n"
+    "  (no option)   list the lathe's threads with their simplest setups\n"
     "  --data        write them as a VARNOSKE.DAT for diffthread\n"
+    "  --setups T    every setup of the thread nearest to T (12, 12 tpi, 1.5 mm), simplest first\n"
     "  --pitch P     rank the best pairs for the effective pitch P: 100, 100 tpi, 0.05 mm\n"
     "  --count N     how many pairs to rank (10)\n"
     "  --nuts C F    the fixed and the movable nut's thickness in inches (0.375 0.25)\n"
@@ -131,6 +133,8 @@ bool slurp(const char *path, std::string &text, std::string &why) {
 int main(int argc, char **argv) {
   bool data = false;
   bool pitch = false;
+  bool setups = false;
+  double near = 0.0;
   bool json = false;
   bool buy = false;
   const char *output = nullptr;
@@ -162,6 +166,14 @@ int main(int argc, char **argv) {
       if (!note.empty()) notes.push_back(note);
       pitch = true;
       ++k;
+    } else if (arg == "--setups") {
+      std::string note;
+      if (!value(1) || !lathe::readpitch(argv[k + 1], near, &note)) {
+        return misuse("--setups needs a thread such as 12, 12 tpi or 1.5 mm");
+      }
+      if (!note.empty()) notes.push_back(note);
+      setups = true;
+      ++k;
     } else if (arg == "--count") {
       if (!value(1) || !readcount(argv[k + 1], ask.count)) {
         return misuse("--count needs a whole number from 1 to 100000");
@@ -190,8 +202,12 @@ int main(int argc, char **argv) {
     }
   }
   if (path == nullptr) return misuse("no lathe file");
-  if (data && pitch) return misuse("--data and --pitch do not go together");
+  if (int{data} + int{pitch} + int{setups} > 1) {
+    return misuse(std::string(data ? "--data" : "--setups") + " and " +
+                  (pitch ? "--pitch" : "--setups") + " do not go together");
+  }
   if (data && json) return misuse("--data and --json do not go together");
+  if (setups && json) return misuse("--setups and --json do not go together");
   if (!pitch && !paironly.empty()) return misuse(paironly.front() + " goes with --pitch");
   // The console's lines after its answers, as diffthread writes them.
   for (const std::string &note : notes) (void)std::fprintf(stderr, "diffgears: %s\n", note.c_str());
@@ -204,13 +220,35 @@ int main(int argc, char **argv) {
   }
   // The list's text only where it is written: --json writes its own.
   const unsigned parts = data ? lathe::datapart : pitch || json ? 0U : lathe::listpart;
-  const lathe::Listing l = lathe::listing(text, parts);
+  const lathe::Listing l = lathe::listing(text, setups ? 0U : parts);
+  if (!l.ok && l.most > 0) {
+    (void)std::fputs(("diffgears: " + lathe::toolongline(l.most)).c_str(), stderr);
+    return 1;
+  }
   if (!l.ok) {
     (void)std::fputs(lathe::problemline(path, l.problem).c_str(), stderr);
     return 2;
   }
+  // What looks mistaken but is taken: the list is still made.
+  for (const lathe::Problem &note : l.lathe.notes) {
+    (void)std::fputs(lathe::problemline(path, note).c_str(), stderr);
+  }
   std::string out;
-  if (data) {
+  if (data && l.threads.empty() && !l.lathe.gears.empty()) {
+    (void)std::fputs(
+        "diffgears: the range keeps none of the lathe's threads: widen tpi_min and tpi_max, "
+        "or range\n",
+        stderr);
+    return 1;
+  }
+  if (setups) {
+    const lathe::Thread *t = lathe::nearest(l.threads, near);
+    if (t == nullptr) {
+      (void)std::fputs("diffgears: the lathe cuts no thread within its range\n", stderr);
+      return 1;
+    }
+    out = lathe::setupstext(l.lathe, *t);
+  } else if (data) {
     if (l.data.empty()) {
       (void)std::fputs(("diffgears: " + lathe::toomanyline(l.threads.size())).c_str(), stderr);
       return 1;

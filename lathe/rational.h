@@ -9,12 +9,12 @@
 
 namespace lathe {
 
-// The largest term a thread's rational may have: what todouble and less
-// take, with room for 127 / 5 on the way to millimetres.
+// The largest term a number may reach while it is read from the file,
+// before it is reduced to its lowest terms.
 constexpr std::uint64_t maxterm = std::uint64_t{1} << 55;
 
 // a * b in lowest terms into `out`; false, leaving it alone, when a term
-// would exceed maxterm.
+// would not fit 64 bits.
 bool product(const Rational &a, const Rational &b, Rational &out);
 
 // num / den in lowest terms; 0 / 1 for 0 / 0.

@@ -177,6 +177,23 @@ std::string toomanyline(std::size_t count) {
       count, datamax());
 }
 
+std::string toolongline(std::uint64_t most) {
+  return printed(
+      "the lathe cuts up to %llu threads, more than a list holds (%llu): narrow them with "
+      "tpi_min and tpi_max, fewer chart positions or gears, or stages = 1\n",
+      static_cast<unsigned long long>(most), static_cast<unsigned long long>(maxlist));
+}
+
+std::string setupstext(const Lathe &lathe, const Thread &thread) {
+  const std::vector<Setup> all = setups(lathe, thread.tpi);
+  std::string text = printed("%.4f tpi %.4f mm: %zu setup%s, simplest first\n", thread.value,
+                             thread.mm, all.size(), all.size() == 1 ? "" : "s");
+  for (const Setup &s : all) {
+    text += "  " + traintext(lathe, s.train) + (s.fitted ? "  (as fitted)" : "") + "\n";
+  }
+  return text;
+}
+
 std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
   const std::vector<Ranked> ranked = nestedpairs(lathe, list, ask);
   std::string text = heading(lathe, list.size()) + "\n";
@@ -236,8 +253,16 @@ bool readlength(std::string_view text, double &inches, std::string *note) {
 Listing listing(std::string_view text, unsigned parts) {
   Listing l{false, Problem{0, "", ""}, Lathe{}, {}, "", ""};
   if (!readlathe(text, l.lathe, l.problem)) return l;
+  std::uint64_t most = 0;
+  if (!threads(l.lathe, l.threads, most)) {
+    l.problem = Problem{0, "", toolongline(most)};
+    l.problem.what.pop_back();
+    l.most = most;
+    return l;
+  }
   l.ok = true;
-  l.threads = allthreads(l.lathe);
+  // The shelf's standard threads among them.
+  if (!l.lathe.shelf.empty()) l.threads = allthreads(l.lathe);
   if ((parts & listpart) != 0) l.list = listtext(l.lathe, l.threads);
   if ((parts & datapart) != 0) l.data = datatext(l.lathe, l.threads);
   return l;

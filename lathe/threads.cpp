@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,41 +18,56 @@ namespace lathe {
 namespace {
 
 using u64 = std::uint64_t;
+__extension__ typedef unsigned __int128 u128;
 
 // The 128-bit product of a and b, as its high and low halves.
 std::pair<u64, u64> mul128(u64 a, u64 b) {
-  const u64 lo32 = 0xffffffffu;
-  const u64 al = a & lo32, ah = a >> 32, bl = b & lo32, bh = b >> 32;
-  const u64 ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
-  const u64 mid = (ll >> 32) + (lh & lo32) + (hl & lo32);
-  return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & lo32)};
+  const u128 p = u128{a} * b;
+  return {static_cast<u64>(p >> 64), static_cast<u64>(p)};
 }
 
-}  // namespace
-
-bool less(const Rational &a, const Rational &b) {
-  return mul128(a.num, b.den) < mul128(b.num, a.den);
+// How many bits `v` takes: 0 for 0.
+int width(u128 v) {
+  int w = 0;
+  for (; v != 0; v >>= 1) ++w;
+  return w;
 }
 
-// Long division, bit by bit, to 55 significant bits and a sticky bit, then
-// rounding to 53 by hand: no step depends on the machine's floating point
-// but the final exact scaling.
-double todouble(const Rational &r) {
-  if (r.num == 0 || r.den == 0) return 0.0;
-  // Both terms exact as doubles: one IEEE division rounds the quotient once.
-  const u64 exact = u64{1} << 53;
-  if (r.num <= exact && r.den <= exact) {
-    return static_cast<double>(r.num) / static_cast<double>(r.den);
+// num / den and its remainder by shifting and subtracting: a rare path, and
+// one that the browser's build takes without a 128-bit division routine.
+std::pair<u128, u128> divide(u128 num, u128 den) {
+  u128 q = 0;
+  for (int shift = width(num) - width(den); shift >= 0; --shift) {
+    const u128 part = den << shift;
+    if (num >= part) {
+      num -= part;
+      q |= u128{1} << shift;
+    }
   }
-  u64 q = r.num / r.den;
-  u64 rem = r.num % r.den;
+  return {q, num};
+}
+
+// num / den rounded once to the nearest double, ties to even: long
+// division, bit by bit, to 55 significant bits and a sticky bit, then
+// rounding to 53 by hand, so that no step depends on the machine's
+// floating point but the final exact scaling. Both terms below 2^127.
+double rounded(u128 num, u128 den) {
+  if (num == 0 || den == 0) return 0.0;
+  // Both terms exact as doubles: one IEEE division rounds the quotient once.
+  const u128 exact = u128{1} << 53;
+  if (num <= exact && den <= exact) {
+    return static_cast<double>(static_cast<u64>(num)) / static_cast<double>(static_cast<u64>(den));
+  }
+  const std::pair<u128, u128> parts = divide(num, den);
+  u128 q = parts.first;
+  u128 rem = parts.second;
   int e = 0;
   bool sticky = false;
-  const u64 top = u64{1} << 54;
+  const u128 top = u128{1} << 54;
   while (q < top) {
-    rem <<= 1;  // rem < den < 2^62
-    q = q << 1 | (rem >= r.den ? 1 : 0);
-    if (rem >= r.den) rem -= r.den;
+    rem <<= 1;  // rem < den < 2^127
+    q = q << 1 | (rem >= den ? 1 : 0);
+    if (rem >= den) rem -= den;
     --e;
   }
   while (q >= top << 1) {
@@ -60,18 +76,64 @@ double todouble(const Rational &r) {
     ++e;
   }
   sticky = sticky || rem != 0;
-  const u64 low = q & 3;
+  const unsigned low = static_cast<unsigned>(q & 3);
   q >>= 2;
   e += 2;
   if (low > 2 || (low == 2 && (sticky || (q & 1) != 0))) ++q;
-  return std::ldexp(static_cast<double>(q), e);
+  return std::ldexp(static_cast<double>(static_cast<u64>(q)), e);
+}
+
+// The millimetres of a thread of `tpi` threads per inch: 127 den / 5 num,
+// whose terms pass 64 bits for the largest threads' terms.
+double mmof(const Rational &tpi) {
+  return rounded(u128{127} * tpi.den, u128{5} * tpi.num);
+}
+
+}  // namespace
+
+bool less(const Rational &a, const Rational &b) {
+  return mul128(a.num, b.den) < mul128(b.num, a.den);
+}
+
+double todouble(const Rational &r) {
+  return rounded(r.num, r.den);
+}
+
+std::string decimaltext(const Rational &r) {
+  if (r.den == 0) return "0";
+  std::string text = std::to_string(r.num / r.den);
+  u64 rem = r.num % r.den;
+  if (rem == 0) return text;
+  // The fraction's digits, exact where they end within 17 places; the
+  // remainder times ten fits 128 bits, and each digit is below ten.
+  std::string digits;
+  for (int place = 0; place < 17 && rem != 0; ++place) {
+    u128 ten = u128{rem} * 10;
+    char digit = '0';
+    for (; ten >= r.den; ten -= r.den) ++digit;
+    digits += digit;
+    rem = static_cast<u64>(ten);
+  }
+  if (rem != 0 && u128{rem} * 2 >= r.den) {
+    // Rounded half up, the carry going into the whole part if it must.
+    std::size_t k = digits.size();
+    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+    if (k > 0) {
+      ++digits[k - 1];
+    } else {
+      text = std::to_string(r.num / r.den + 1);
+    }
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  return digits.empty() ? text : text + "." + digits;
 }
 
 bool product(const Rational &a, const Rational &b, Rational &out) {
   const u64 g1 = std::gcd(a.num, b.den);
   const u64 g2 = std::gcd(b.num, a.den);
+  if (g1 == 0 || g2 == 0) return false;
   const u64 n1 = a.num / g1, n2 = b.num / g2, d1 = a.den / g2, d2 = b.den / g1;
-  if (n1 > maxterm / n2 || d1 > maxterm / d2) return false;
+  if (mul128(n1, n2).first != 0 || mul128(d1, d2).first != 0) return false;
   out = Rational{n1 * n2, d1 * d2};
   return true;
 }
@@ -95,7 +157,8 @@ namespace {
 
 // A distinct ratio of the trains, (A C) / (B D) or A / D, with the
 // simplest train that gives it, where it stands in the order of
-// enumeration, and how many trains give it.
+// enumeration, and how many trains give it. `fitted`: the ratio of the
+// train a gearbox's chart was made with, whose setups are the lever's.
 struct Ratio {
   std::uint32_t num;
   std::uint32_t den;
@@ -103,6 +166,7 @@ struct Ratio {
   std::uint32_t order;
   std::uint32_t sum;
   u64 count;
+  bool fitted;
 };
 
 // Whether train a, met as the `ao`-th, is simpler than b, met as the
@@ -142,7 +206,7 @@ class Ratios {
       at = (at + 1) & mask_;
     }
     slots_[at] = static_cast<std::uint32_t>(list_.size());
-    list_.push_back(Ratio{num, den, t, order, sum, 1});
+    list_.push_back(Ratio{num, den, t, order, sum, 1, false});
     if (2 * list_.size() > slots_.size()) grow();
   }
 
@@ -218,12 +282,43 @@ bool fits(const Lathe &lathe, unsigned a, unsigned b, unsigned c, unsigned d) {
   return a + b + c + d >= static_cast<unsigned>(lathe.mintotal);
 }
 
-// Every train of the lathe, by ratio. Trains are told apart by their tooth
-// counts: two gears of the same count make no further train.
-std::vector<Ratio> ratios(const Lathe &lathe) {
+Train train2(unsigned a, unsigned d) {
+  return Train{2, {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(d), 0, 0}, -1};
+}
+
+Train train4(unsigned a, unsigned b, unsigned c, unsigned d) {
+  return Train{4,
+               {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b),
+                static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(d)},
+               -1};
+}
+
+// Whether the set's loose gears (and the fixed driver) make the train `t`
+// as it stands: each of its tooth counts held often enough.
+bool loose(const Lathe &lathe, const Kinds &k, const Train &t) {
+  std::vector<int> need(k.teeth.size(), 0);
+  for (int g = 0; g < t.gears; ++g) {
+    if (g == 0 && lathe.driver > 0) {
+      if (t.teeth[0] != lathe.driver) return false;
+      continue;
+    }
+    const auto at = std::find(k.teeth.begin(), k.teeth.end(), t.teeth[g]);
+    if (at == k.teeth.end()) return false;
+    const auto i = static_cast<std::size_t>(at - k.teeth.begin());
+    if (++need[i] > k.held[i]) return false;
+  }
+  return true;
+}
+
+// Every train of the lathe, each once, in the order of the set: `f(train,
+// num, den, sum, order)` with the train's ratio num / den (not in lowest
+// terms) and its sum of teeth. Trains are told apart by their tooth
+// counts: two gears of the same count make no further train, and a pinned
+// pair whose counts the loose gears make too makes none either.
+template <class F>
+void eachtrain(const Lathe &lathe, F f) {
   const Kinds k = kinds(lathe.gears);
   const std::size_t n = k.teeth.size();
-  Ratios table;
   std::uint32_t order = 0;
   std::vector<int> used(n, 0);
   // With a driver, A is that fixed gear and takes nothing from the set.
@@ -243,218 +338,445 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
     for (std::size_t id = 0; id < n; ++id) {
       if (!take(id)) continue;
       const unsigned d = teeth(id);
-      const Train t{2, {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(d), 0, 0}, -1};
-      table.add(a, d, t, a + d, order++);
+      f(train2(a, d), a, d, a + d, order++);
       put(id);
     }
     if (!fixed) put(ia);
   }
-  if (lathe.stages == 2) {
-    for (std::size_t ia = 0; ia < firsts; ++ia) {
-      if (!fixed) (void)take(ia);
-      const unsigned a = fixed ? static_cast<unsigned>(lathe.driver) : teeth(ia);
-      for (std::size_t ib = 0; ib < n; ++ib) {
-        if (!take(ib)) continue;
-        const unsigned b = teeth(ib);
-        for (std::size_t ic = 0; ic < n; ++ic) {
-          if (!take(ic)) continue;
-          const unsigned c = teeth(ic);
-          for (std::size_t id = 0; id < n; ++id) {
-            const unsigned d = teeth(id);
-            if (used[id] < k.held[id] && fits(lathe, a, b, c, d)) {
-              const Train t{4,
-                            {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b),
-                             static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(d)},
-                            -1};
-              table.add(a * c, b * d, t, a + b + c + d, order++);
-            }
+  if (lathe.stages != 2) return;
+  for (std::size_t ia = 0; ia < firsts; ++ia) {
+    if (!fixed) (void)take(ia);
+    const unsigned a = fixed ? static_cast<unsigned>(lathe.driver) : teeth(ia);
+    for (std::size_t ib = 0; ib < n; ++ib) {
+      if (!take(ib)) continue;
+      const unsigned b = teeth(ib);
+      for (std::size_t ic = 0; ic < n; ++ic) {
+        if (!take(ic)) continue;
+        const unsigned c = teeth(ic);
+        for (std::size_t id = 0; id < n; ++id) {
+          const unsigned d = teeth(id);
+          if (used[id] < k.held[id] && fits(lathe, a, b, c, d)) {
+            f(train4(a, b, c, d), a * c, b * d, a + b + c + d, order++);
           }
-          put(ic);
         }
-        put(ib);
+        put(ic);
       }
-      if (!fixed) put(ia);
+      put(ib);
+    }
+    if (!fixed) put(ia);
+  }
+  // The pinned pairs, each at B and C either way round, A and D loose.
+  std::vector<std::array<std::uint16_t, 2>> studs;
+  for (const auto &pair : lathe.compound) {
+    for (int way = 0; way < 2; ++way) {
+      const std::array<std::uint16_t, 2> s =
+          way == 0 ? pair : std::array<std::uint16_t, 2>{pair[1], pair[0]};
+      if (std::find(studs.begin(), studs.end(), s) == studs.end()) studs.push_back(s);
     }
   }
-  return table.list();
+  if (studs.empty()) return;
+  for (std::size_t ia = 0; ia < firsts; ++ia) {
+    if (!fixed) (void)take(ia);
+    const unsigned a = fixed ? static_cast<unsigned>(lathe.driver) : teeth(ia);
+    for (const auto &s : studs) {
+      const unsigned b = s[0], c = s[1];
+      for (std::size_t id = 0; id < n; ++id) {
+        const unsigned d = teeth(id);
+        if (used[id] >= k.held[id] || !fits(lathe, a, b, c, d)) continue;
+        const Train t = train4(a, b, c, d);
+        if (loose(lathe, k, t)) continue;
+        f(t, a * c, b * d, a + b + c + d, order++);
+      }
+    }
+    if (!fixed) put(ia);
+  }
 }
 
-// One chart position's threads in the making, ascending: the position's
-// thread of ratio 1, and the ratio whose thread is next, as its value and
-// its exact terms (not in lowest terms).
-struct Run {
-  Rational base;
-  std::uint32_t chart;  // the position, 0 without a gearbox
-  std::size_t next;     // the ratio
-  double value;
-  Rational tpi;
-  bool small;  // base's terms below 2^35, a ratio's below 2^18: a thread's below 2^53
-};
+// The ratio of the train `t`, A C / B D or A / D, in lowest terms.
+Rational ratioof(const Train &t) {
+  return t.gears == 2 ? reduced(t.teeth[0], t.teeth[1])
+                      : reduced(u64{t.teeth[0]} * t.teeth[2], u64{t.teeth[1]} * t.teeth[3]);
+}
+
+// The thread of ratio 1 at each chart position: the chart's with the
+// ratio of its own train taken out; without a gearbox, the lead screw's
+// with the reduction's taken out. A gearbox's chart was made on the lathe,
+// the reduction in place. Under the file's limits (typed terms to 2^20, a
+// millimetre pitch's 127 / 5 beside them, trains' terms below 160000)
+// these terms stay below 2^45, and a thread's below 2^62.
+std::vector<Rational> bases(const Lathe &lathe) {
+  std::vector<Rational> base;
+  if (lathe.hasbox) {
+    const Rational r = ratioof(lathe.box.input);
+    for (const Rational &t : lathe.box.tpi) {
+      Rational b{0, 1};
+      (void)product(t, r, b);
+      base.push_back(b);
+    }
+  } else {
+    // Lowest terms, as every product's reduction takes them to be.
+    Rational b = reduced(lathe.leadscrew.num, lathe.leadscrew.den);
+    if (lathe.reduction.gears > 0) {
+      const Rational r = ratioof(lathe.reduction);
+      (void)product(reduced(lathe.leadscrew.num, lathe.leadscrew.den), Rational{r.den, r.num}, b);
+    }
+    base.push_back(b);
+  }
+  return base;
+}
+
+// Every train of the lathe, by ratio, descending: ascending thread at
+// every position. With a gearbox, the chart's own train's ratio is marked
+// fitted, and is there even when the set cannot make it: its gears are on
+// the lathe.
+std::vector<Ratio> ratios(const Lathe &lathe) {
+  Ratios table;
+  const Train &in = lathe.box.input;
+  // Whether the set makes the chart's own train, tooth for tooth: then
+  // that train is the fitted setup, not another beside it.
+  bool own = false;
+  eachtrain(lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum,
+                       std::uint32_t order) {
+    table.add(num, den, t, sum, order);
+    own = own ||
+          (lathe.hasbox && t.gears == in.gears && std::equal(t.teeth, t.teeth + t.gears, in.teeth));
+  });
+  std::vector<Ratio> rs = table.list();
+  if (lathe.hasbox) {
+    const Rational r = ratioof(in);
+    const auto at = std::find_if(rs.begin(), rs.end(),
+                                 [&](const Ratio &x) { return x.num == r.num && x.den == r.den; });
+    if (at != rs.end()) {
+      at->fitted = true;
+      if (!own) ++at->count;
+    } else {
+      unsigned sum = 0;
+      for (int g = 0; g < in.gears; ++g) sum += in.teeth[g];
+      rs.push_back(Ratio{static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), in,
+                         0xffffffffu, sum, 1, true});
+    }
+  }
+  std::sort(rs.begin(), rs.end(),
+            [](const Ratio &a, const Ratio &b) { return u64{a.num} * b.den > u64{b.num} * a.den; });
+  return rs;
+}
+
+// The thread of the ratio `r` at the position of `base`, exactly, and its
+// double.
+bool threadof(const Rational &base, const Ratio &r, Rational &tpi, double &value) {
+  if (!product(base, Rational{r.den, r.num}, tpi)) return false;
+  value = todouble(tpi);
+  return true;
+}
+
+// The ratios whose threads at the position of `base` are within the
+// range, [first, last): from the first whose thread reaches tpimin to the
+// last within tpimax, found by halving, since they ascend.
+std::pair<std::size_t, std::size_t> inrange(const Rational &base, const std::vector<Ratio> &rs,
+                                            const Lathe &lathe) {
+  const auto value = [&](std::size_t k) {
+    Rational tpi{0, 1};
+    double v = 0.0;
+    return threadof(base, rs[k], tpi, v) ? v : 0.0;
+  };
+  const auto first = [&](auto past) {
+    std::size_t lo = 0, hi = rs.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (past(value(mid))) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  };
+  const std::size_t from = first([&](double v) { return v >= lathe.tpimin; });
+  const std::size_t to =
+      lathe.tpimax > 0.0 ? first([&](double v) { return v > lathe.tpimax; }) : rs.size();
+  return {from, std::max(from, to)};
+}
 
 // Whether a = b, exactly.
 bool same(const Rational &a, const Rational &b) {
   return mul128(a.num, b.den) == mul128(b.num, a.den);
 }
 
-// A binary heap of the runs by their next threads, the least on top. It
-// holds positions into the runs with their values, small and near.
-class Heap {
- public:
-  explicit Heap(std::vector<Run> &runs) : runs_(runs) {
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-      heads_.push_back(Head{runs[k].value, static_cast<std::uint32_t>(k)});
-    }
-    for (std::size_t k = heads_.size() / 2; k-- > 0;) sift(k);
-  }
-
-  bool empty() const { return heads_.empty(); }
-  Run &top() { return runs_[heads_.front().run]; }
-
-  // The top's run has moved on: it goes down to its place.
-  void down() {
-    heads_.front().value = top().value;
-    sift(0);
-  }
-
-  // The top's run has ended.
-  void pop() {
-    heads_.front() = heads_.back();
-    heads_.pop_back();
-    if (!heads_.empty()) sift(0);
-  }
-
- private:
-  struct Head {
-    double value;
-    std::uint32_t run;
-  };
-
-  bool first(const Head &a, const Head &b) const {
-    if (a.value != b.value) return a.value < b.value;
-    const Run &ra = runs_[a.run];
-    const Run &rb = runs_[b.run];
-    return mul128(ra.tpi.num, rb.tpi.den) < mul128(rb.tpi.num, ra.tpi.den);
-  }
-
-  void sift(std::size_t k) {
-    const std::size_t n = heads_.size();
-    const Head h = heads_[k];
-    for (;;) {
-      std::size_t c = 2 * k + 1;
-      if (c >= n) break;
-      if (c + 1 < n && first(heads_[c + 1], heads_[c])) ++c;
-      if (!first(heads_[c], h)) break;
-      heads_[k] = heads_[c];
-      k = c;
-    }
-    heads_[k] = h;
-  }
-
-  std::vector<Run> &runs_;
-  std::vector<Head> heads_;
+// One chart position's thread of one ratio, before equal threads merge:
+// a key that ascends with its double (with ties), and the ratio and the
+// position, at = ratio * 64 + position.
+struct Product {
+  std::uint32_t key;
+  std::uint32_t at;
 };
 
-// Moves `run` to its next thread within the range; false when it has none.
-// Small terms are multiplied as they are, their double one division;
-// others go through lowest terms, and a thread past them is none.
-bool advance(Run &run, const std::vector<Ratio> &rs, const Lathe &lathe) {
-  for (; run.next < rs.size(); ++run.next) {
-    const Ratio &r = rs[run.next];
-    if (run.small) {
-      run.tpi = Rational{run.base.num * r.den, run.base.den * r.num};
-      run.value = static_cast<double>(run.tpi.num) / static_cast<double>(run.tpi.den);
-    } else {
-      if (!product(run.base, Rational{r.den, r.num}, run.tpi)) continue;
-      run.value = todouble(run.tpi);
-    }
-    if (run.value < lathe.tpimin) continue;
-    if (lathe.tpimax > 0.0 && run.value > lathe.tpimax) return false;
-    return true;
-  }
-  return false;
+u64 bitsof(double v) {
+  u64 bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
 }
+
+// The products in ascending key: a radix sort, least digit first, of 11
+// bits at a time, passing over a digit that every key shares.
+void sortbykey(std::vector<Product> &all) {
+  const std::size_t n = all.size();
+  if (n < 2) return;
+  constexpr int digits = 3;
+  constexpr int width = 11;
+  constexpr std::uint32_t mask = (1u << width) - 1;
+  std::vector<std::uint32_t> counts(std::size_t{digits} << width, 0);
+  for (const Product &p : all) {
+    for (int d = 0; d < digits; ++d) {
+      ++counts[(std::size_t{static_cast<unsigned>(d)} << width) + ((p.key >> (width * d)) & mask)];
+    }
+  }
+  std::vector<Product> other(n);
+  for (int d = 0; d < digits; ++d) {
+    std::uint32_t *c = &counts[std::size_t{static_cast<unsigned>(d)} << width];
+    if (*std::max_element(c, c + (1u << width)) == n) continue;
+    std::uint32_t sum = 0;
+    for (std::size_t b = 0; b <= mask; ++b) {
+      const std::uint32_t here = c[b];
+      c[b] = sum;
+      sum += here;
+    }
+    for (const Product &p : all) other[c[(p.key >> (width * d)) & mask]++] = p;
+    all.swap(other);
+  }
+}
+
+// The threads of a product and its double: the position's thread of
+// ratio 1 over the ratio. Small terms are multiplied as they are, their
+// double one division (below 2^53: exact); others are reduced first.
+struct Maker {
+  const std::vector<Rational> &base;
+  const std::vector<Ratio> &rs;
+  static constexpr u64 small = u64{1} << 35;
+
+  const Rational &baseof(std::uint32_t at) const { return base[at & 63]; }
+  const Ratio &ratioof(std::uint32_t at) const { return rs[at >> 6]; }
+  static bool fast(const Rational &b) { return b.num < small && b.den < small; }
+
+  // Not in lowest terms where they are small.
+  Rational terms(std::uint32_t at) const {
+    const Rational &b = baseof(at);
+    const Ratio &r = ratioof(at);
+    if (fast(b)) return Rational{b.num * r.den, b.den * r.num};
+    Rational tpi{0, 1};
+    (void)product(b, Rational{r.den, r.num}, tpi);
+    return tpi;
+  }
+
+  double value(std::uint32_t at) const {
+    const Rational &b = baseof(at);
+    const Ratio &r = ratioof(at);
+    if (fast(b)) {
+      return static_cast<double>(b.num * r.den) / static_cast<double>(b.den * r.num);
+    }
+    return todouble(terms(at));
+  }
+
+  // In lowest terms: base and ratio are, so only their cross terms share
+  // factors, each found from a ratio's term below 2^18.
+  Rational lowest(std::uint32_t at) const {
+    const Rational &b = baseof(at);
+    const Ratio &r = ratioof(at);
+    const u64 g1 = std::gcd(u64{r.num}, b.num % r.num);
+    const u64 g2 = std::gcd(u64{r.den}, b.den % r.den);
+    return Rational{(b.num / g1) * (r.den / g2), (b.den / g2) * (r.num / g1)};
+  }
+};
 
 }  // namespace
 
 std::uint64_t work(const Lathe &lathe) {
   const u64 n = lathe.gears.size();
   const u64 firsts = lathe.driver > 0 ? 1 : n;
-  const u64 trains = firsts * n + (lathe.stages == 2 ? firsts * n * n * n : 0);
+  const u64 pinned = 2 * lathe.compound.size();
+  const u64 trains =
+      firsts * n + (lathe.stages == 2 ? firsts * n * n * n + firsts * pinned * n : 0);
   return trains * (lathe.hasbox ? lathe.box.tpi.size() : 1);
 }
 
-std::vector<Thread> threads(const Lathe &lathe) {
-  std::vector<Ratio> rs = ratios(lathe);
-  // Descending ratio: ascending thread at every position.
-  std::sort(rs.begin(), rs.end(),
-            [](const Ratio &a, const Ratio &b) { return u64{a.num} * b.den > u64{b.num} * a.den; });
+bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most) {
+  list.clear();
+  const std::vector<Ratio> rs = ratios(lathe);
+  const std::vector<Rational> base = bases(lathe);
 
-  // The thread of ratio 1 at each position: the lead screw's, or the
-  // chart's with the ratio of its own train taken out.
-  std::vector<Rational> base;
-  if (lathe.hasbox) {
-    const Train &in = lathe.box.input;
-    const Rational r =
-        in.gears == 2 ? reduced(in.teeth[0], in.teeth[1])
-                      : reduced(u64{in.teeth[0]} * in.teeth[2], u64{in.teeth[1]} * in.teeth[3]);
-    for (const Rational &t : lathe.box.tpi) {
-      // Left 0 / 1, cutting nothing, where the terms would overflow.
-      Rational b{0, 1};
-      (void)product(t, r, b);
-      base.push_back(b);
-    }
-  } else {
-    base.push_back(lathe.leadscrew);
+  most = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  for (const Rational &b : base) {
+    spans.push_back(b.num == 0 ? std::make_pair(std::size_t{0}, std::size_t{0})
+                               : inrange(b, rs, lathe));
+    most += spans.back().second - spans.back().first;
   }
+  if (most > maxlist) return false;
 
-  // The positions' runs merged through a heap of their next threads, the
-  // least on top; equal threads meet there one after the other.
-  const u64 small = u64{1} << 35;
-  std::vector<Run> runs;
+  // Every position's threads, merged by a key from their doubles' bits
+  // (which ascend with a positive double); equal keys settled by value,
+  // equal doubles exactly.
+  const Maker make{base, rs};
+  u64 lo = ~u64{0}, hi = 0;
   for (std::size_t p = 0; p < base.size(); ++p) {
-    if (base[p].num == 0) continue;
-    Run run{base[p],
-            static_cast<std::uint32_t>(p),
-            0,
-            0.0,
-            Rational{0, 1},
-            base[p].num < small && base[p].den < small};
-    if (advance(run, rs, lathe)) runs.push_back(run);
+    if (spans[p].first == spans[p].second) continue;
+    const auto first = static_cast<std::uint32_t>(spans[p].first << 6 | p);
+    const auto last = static_cast<std::uint32_t>((spans[p].second - 1) << 6 | p);
+    lo = std::min(lo, bitsof(make.value(first)));
+    hi = std::max(hi, bitsof(make.value(last)));
   }
-  Heap heap(runs);
+  int shift = 0;
+  while (lo <= hi && ((hi - lo) >> shift) > 0xffffffffu) ++shift;
+  std::vector<Product> all;
+  all.reserve(static_cast<std::size_t>(most));
+  for (std::size_t p = 0; p < base.size(); ++p) {
+    for (std::size_t k = spans[p].first; k < spans[p].second; ++k) {
+      const auto at = static_cast<std::uint32_t>(k << 6 | p);
+      const u64 bits = bitsof(make.value(at));
+      all.push_back(Product{static_cast<std::uint32_t>((bits - lo) >> shift), at});
+    }
+  }
+  // One position's threads ascend as they are, each distinct.
+  if (base.size() > 1) sortbykey(all);
 
-  std::vector<Thread> list;
-  while (!heap.empty()) {
-    const Run &top = heap.top();
-    const Rational tpi = top.tpi;
-    const double value = top.value;
-    const Ratio *best = nullptr;
-    std::uint32_t chart = 0;
-    u64 count = 0;
-    while (!heap.empty() && heap.top().value == value && same(heap.top().tpi, tpi)) {
-      Run &run = heap.top();
-      const Ratio &r = rs[run.next];
+  std::size_t distinct = all.empty() ? 0 : 1;
+  for (std::size_t k = 1; k < all.size(); ++k) distinct += all[k].key != all[k - 1].key;
+  list.reserve(distinct);
+  struct Valued {
+    double value;
+    std::uint32_t at;
+  };
+  std::vector<Valued> run;
+  const auto emit = [&](const Valued *from, const Valued *to) {
+    const Ratio *best = &make.ratioof(from->at);
+    std::uint32_t chart = from->at & 63;
+    u64 count = best->count;
+    for (const Valued *v = from + 1; v < to; ++v) {
+      const Ratio &r = make.ratioof(v->at);
+      const std::uint32_t at = v->at & 63;
       count += r.count;
-      if (best == nullptr ||
-          simpler(r.train.gears, r.sum, r.order, best->train.gears, best->sum, best->order) ||
-          (r.order == best->order && run.chart < chart)) {
+      // The lever alone first, at its lowest position; then the simplest
+      // train, at the lowest position that gives it.
+      const bool better =
+          r.fitted ? !best->fitted || at < chart
+                   : !best->fitted && (simpler(r.train.gears, r.sum, r.order, best->train.gears,
+                                               best->sum, best->order) ||
+                                       (r.order == best->order && at < chart));
+      if (better) {
         best = &r;
-        chart = run.chart;
-      }
-      ++run.next;
-      if (advance(run, rs, lathe)) {
-        heap.down();
-      } else {
-        heap.pop();
+        chart = at;
       }
     }
-    Train t = best->train;
+    Train t = best->fitted ? lathe.box.input : best->train;
     t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
-    const Rational lowest = reduced(tpi.num, tpi.den);
-    list.push_back(
-        Thread{lowest, value, todouble(Rational{127 * lowest.den, 5 * lowest.num}), t, count});
+    const Rational lowest = make.lowest(from->at);
+    list.push_back(Thread{lowest, from->value, mmof(lowest), t, count, -1, best->fitted});
+  };
+  for (std::size_t from = 0; from < all.size();) {
+    std::size_t to = from + 1;
+    while (to < all.size() && all[to].key == all[from].key) ++to;
+    run.clear();
+    for (std::size_t k = from; k < to; ++k) run.push_back(Valued{make.value(all[k].at), all[k].at});
+    if (run.size() > 1) {
+      std::sort(run.begin(), run.end(),
+                [](const Valued &x, const Valued &y) { return x.value < y.value; });
+    }
+    for (std::size_t k = 0; k < run.size();) {
+      std::size_t j = k + 1;
+      while (j < run.size() && run[j].value == run[k].value) ++j;
+      // Equal doubles of distinct fractions, only ever of large terms.
+      bool one = true;
+      for (std::size_t i = k + 1; i < j && one; ++i) {
+        one = same(make.terms(run[i].at), make.terms(run[k].at));
+      }
+      if (one) {
+        emit(&run[k], &run[k] + (j - k));
+      } else {
+        std::sort(run.begin() + static_cast<std::ptrdiff_t>(k),
+                  run.begin() + static_cast<std::ptrdiff_t>(j),
+                  [&](const Valued &x, const Valued &y) {
+                    return less(make.terms(x.at), make.terms(y.at));
+                  });
+        for (std::size_t i = k; i < j;) {
+          std::size_t e = i + 1;
+          while (e < j && same(make.terms(run[e].at), make.terms(run[i].at))) ++e;
+          emit(&run[i], &run[i] + (e - i));
+          i = e;
+        }
+      }
+      k = j;
+    }
+    from = to;
   }
+  return true;
+}
+
+std::vector<Thread> threads(const Lathe &lathe) {
+  std::vector<Thread> list;
+  u64 most = 0;
+  (void)threads(lathe, list, most);
   return list;
+}
+
+std::vector<Setup> setups(const Lathe &lathe, const Rational &tpi) {
+  struct Found {
+    Setup setup;
+    std::uint32_t sum;
+    std::uint32_t order;
+  };
+  std::vector<Found> found;
+  const std::vector<Rational> base = bases(lathe);
+  // The thread of train t at position p is base / ratio: it is tpi when
+  // base.num * den * tpi.den = base.den * num * tpi.num, each side's first
+  // product below 2^62 under the file's limits and the whole below 2^126.
+  const auto cuts = [&](const Rational &b, u64 num, u64 den) {
+    const auto n = mul128(b.num, den), d = mul128(b.den, num);
+    if (n.first != 0 || d.first != 0) return false;
+    return u128{n.second} * tpi.den == u128{d.second} * tpi.num;
+  };
+  const Train *in = lathe.hasbox ? &lathe.box.input : nullptr;
+  const auto isinput = [&](const Train &t) {
+    return in != nullptr && t.gears == in->gears &&
+           std::equal(t.teeth, t.teeth + t.gears, in->teeth);
+  };
+  for (std::size_t p = 0; p < base.size(); ++p) {
+    if (in != nullptr && lathe.box.tpi[p].num == tpi.num && lathe.box.tpi[p].den == tpi.den) {
+      Train t = *in;
+      t.chart = static_cast<int>(p);
+      found.push_back(Found{Setup{t, true}, 0, 0});
+    }
+  }
+  eachtrain(
+      lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum, std::uint32_t order) {
+        for (std::size_t p = 0; p < base.size(); ++p) {
+          if (base[p].num == 0 || !cuts(base[p], num, den)) continue;
+          // The chart's own train at a position: the fitted setup, had already.
+          if (isinput(t) && lathe.box.tpi[p].num == tpi.num && lathe.box.tpi[p].den == tpi.den) {
+            continue;
+          }
+          Train at = t;
+          at.chart = lathe.hasbox ? static_cast<int>(p) : -1;
+          found.push_back(Found{Setup{at, false}, sum, order});
+        }
+      });
+  std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+    if (a.setup.fitted != b.setup.fitted) return a.setup.fitted;
+    return std::make_tuple(a.setup.train.gears, a.sum, a.order, a.setup.train.chart) <
+           std::make_tuple(b.setup.train.gears, b.sum, b.order, b.setup.train.chart);
+  });
+  std::vector<Setup> out;
+  out.reserve(found.size());
+  for (const Found &f : found) out.push_back(f.setup);
+  return out;
+}
+
+const Thread *nearest(const std::vector<Thread> &list, double tpi) {
+  if (list.empty()) return nullptr;
+  const auto at = std::lower_bound(list.begin(), list.end(), tpi,
+                                   [](const Thread &t, double v) { return t.value < v; });
+  if (at == list.begin()) return &list.front();
+  if (at == list.end()) return &list.back();
+  const Thread &below = *(at - 1);
+  return tpi - below.value <= at->value - tpi ? &below : &*at;
 }
 
 }  // namespace lathe

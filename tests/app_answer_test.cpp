@@ -90,6 +90,8 @@ const Row rows[] = {
     {"1/3000000", thr, 10, Reading::read, 1.0 / 3000000, "(1/3000000 = 0.0000003333 tpi)"},
     // A unit word only as a whole word: "mmx" is a remark.
     {"10 mmx", len, 0.375, Reading::plain, 10, ""},
+    {"10 mmX", len, 0.375, Reading::plain, 10, ""},
+    {"10 Mmz9", len, 0.375, Reading::plain, 10, ""},
     // More of a number than any form: the default, and a note.
     {"1/0", len, 0.375, Reading::unclear, 0.375,
      "(did not understand this answer; the default 0.375 in is used)"},

@@ -65,6 +65,31 @@ void check(const Row (&rows)[N]) {
 constexpr double tpi_of_1_5mm = 16.933333333333334;
 constexpr double tpi_of_1_25mm = 20.32;
 
+// Whether the start marker was met, however the reading ends: what tells
+// the console's front ends to say that a file lacks it.
+TEST(Loadtab, SaysWhetherItMetTheStartMarker) {
+  std::string full = "STARTOFDATA\n";
+  for (int k = 1; k <= 401; ++k) full += std::to_string(k) + "\n";
+  const struct {
+    const char *name;
+    std::string file;
+    app::Load status;
+    bool started;
+  } rows[] = {
+      {"values", "remark\nSTARTOFDATA\n12\n", app::Load::read, true},
+      {"no values", "STARTOFDATA\nENDOFDATA\n", app::Load::read, true},
+      {"more values than the table", full, app::Load::overflow, true},
+      {"no marker", "12\n13\n", app::Load::read, false},
+      {"nothing", "", app::Load::read, false},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.name);
+    const Loaded got = load(r.file);
+    EXPECT_EQ(got.status, r.status);
+    EXPECT_EQ(got.started, r.started);
+  }
+}
+
 TEST(Loadtab, ValueLinesInTpiMode) {
   const std::string start = "STARTOFDATA\n";
   const Row rows[] = {
@@ -88,6 +113,12 @@ TEST(Loadtab, ValueLinesInTpiMode) {
        "Line 3 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
        "Line 4 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"
        "Line 5 of VARNOSKE.DAT passed over: unit lines are written in lower case\n"},
+      {"commas before the highest and lowest digit",
+       start + "1,9\n2,0 ; x\n0,09\n",
+       {},
+       "Line 2 of VARNOSKE.DAT passed over: decimal comma, write 1.9\n"
+       "Line 3 of VARNOSKE.DAT passed over: decimal comma, write 2.0\n"
+       "Line 4 of VARNOSKE.DAT passed over: decimal comma, write 0.09\n"},
       // A decimal comma is never read as the whole part before it; the
       // line after it still loads.
       {"decimal commas",

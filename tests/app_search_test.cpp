@@ -470,7 +470,22 @@ TEST(Bestpair, WorksOutFewPairsOfALoadedTable) {
     app::Effort ranked;
     app::bestpairs(tab.data(), app::maxtab, epitch, 10, &ranked);
     EXPECT_LT(ranked.pairs, 2 * app::maxtab + 100);
+    // Yet every row is looked at, and the ten ranked are worked out.
+    EXPECT_GE(best.pairs + best.estimates, app::maxtab - 1);
+    EXPECT_GT(best.estimates, 0);
+    EXPECT_GE(ranked.pairs, 10);
   }
+  // A table out of order is searched pair by pair: each of its pairs is
+  // worked out, none estimated.
+  const double unsorted[] = {12.0, 10.0, 11.0, 40.0, 8.0};
+  app::Effort all;
+  app::bestpair(unsorted, 5, 100.0, &all);
+  EXPECT_EQ(all.pairs, 10);
+  EXPECT_EQ(all.estimates, 0);
+  app::Effort allranked;
+  app::bestpairs(unsorted, 5, 100.0, 3, &allranked);
+  EXPECT_EQ(allranked.pairs, 10);
+  EXPECT_EQ(allranked.estimates, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -133,10 +134,20 @@ TEST_P(Streams, EndWithTheReportOrStatusOneAndItsMessage) {
       GTEST_SKIP() << "another run has held the machine's one trace pipe for two minutes";
     }
   }
+  const auto start = std::chrono::steady_clock::now();
   const Outcome r = e2e::proc::run(c.setup);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
   ASSERT_EQ(r.fault, "");
   if (c.setup.data == Data::trace_pipe && r.status == e2e::proc::untraced) {
     GTEST_SKIP() << "no idle tracing file system can be mounted here";
+  }
+  if (c.setup.data == Data::trace_pipe) {
+    // The read that never gets its bytes gives up after its bound of 3 s,
+    // not before, and not long after.
+    EXPECT_GE(took, 3000);
+    EXPECT_LT(took, 15000);
   }
   ASSERT_FALSE(r.hung) << "the program did not end";
   EXPECT_EQ(r.signal, c.signal) << strsignal(r.signal);

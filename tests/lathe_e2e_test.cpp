@@ -28,8 +28,12 @@ namespace fs = std::filesystem;
 struct Row {
   const char *name;
   const char *args;   // before the lathe file
-  const char *lathe;  // examples/<lathe>.toml, or the text of a scratch file
+  const char *lathe;  // examples/<lathe>.toml, the text of a scratch file, or none
   bool example;
+  const char *after = "";           // after the lathe file
+  std::size_t size = 0;             // the scratch file filled to this size with a comment
+  const char *file = "lathe.toml";  // the lathe file named, "" for none
+  const char *out = "out";          // where standard output goes
 };
 
 void PrintTo(const Row &r, std::ostream *os) {
@@ -58,17 +62,19 @@ class Diffgears : public ::testing::TestWithParam<Row> {};
 TEST_P(Diffgears, WritesItsExpectedOutput) {
   const Row &r = GetParam();
   const fs::path root = testing_support::scratch_dir(std::string("diffgears-") + r.name);
-  std::string file = "lathe.toml";
+  const std::string file = "lathe.toml";
   if (r.example) {
     fs::copy_file(testing_support::source_file(std::string("examples/") + r.lathe + ".toml"),
                   root / file);
-  } else {
-    testing_support::write_file((root / file).string(), r.lathe);
+  } else if (r.lathe != nullptr) {
+    std::string text = r.lathe;
+    if (r.size > text.size()) text += "#" + std::string(r.size - text.size() - 2, 'x') + "\n";
+    testing_support::write_file((root / file).string(), text);
   }
   bool foreign = false;
   const std::string program = command("DIFFGEARS_CMD", DIFFGEARS_EXE, foreign);
-  const std::string line =
-      "cd '" + root.string() + "' && " + program + " " + r.args + " " + file + " > out 2> err";
+  const std::string line = "cd '" + root.string() + "' && " + program + " " + r.args + " " +
+                           r.file + " " + r.after + " > " + r.out + " 2> err";
   const int rc = std::system(line.c_str());
   std::string out = testing_support::read_file((root / "out").string());
   std::string err = testing_support::read_file((root / "err").string());
@@ -83,6 +89,9 @@ TEST_P(Diffgears, WritesItsExpectedOutput) {
       out + "--- standard error\n" + err + "--- status " + std::to_string(status) + "\n");
 }
 
+// A lathe of two threads, for the runs that test the arguments.
+constexpr char two[] = "leadscrew = \"16 tpi\"\ngears = [20, 40]\nstages = 1\n";
+
 const Row rows[] = {
     {"mini_list", "", "mini-lathe", true},
     {"mini_data", "--data", "mini-lathe", true},
@@ -91,6 +100,9 @@ const Row rows[] = {
      true},
     {"metric_data", "--data", "metric-lathe", true},
     {"gearbox_pitch", "--pitch '0.02 mm' --count 3", "gearbox-lathe", true},
+    {"unusual_leadscrew", "", "leadscrew = \"1.5 tpi\"\ngears = [20, 40]\n", false},
+    {"empty_range", "--data",
+     "leadscrew = \"16 tpi\"\ngears = [20, 40]\nrange = [\"17 tpi\", \"18 tpi\"]\n", false},
     {"huge_pitch", "--pitch 1e300 --count 1", "mini-lathe", true},
     // The nuts and the motion in the console's forms, each told as it is.
     {"answer_forms", "--pitch 100 --count 1 --nuts '10 mm' 3/8 --motion 0,1", "mini-lathe", true},
@@ -98,13 +110,53 @@ const Row rows[] = {
     {"too_many", "--data", "leadscrew = \"16 tpi\"\ngears = [20, 30, 35, 40, 45, 50, 55, 60, 65]\n",
      false},
     {"bad_tooth", "", "leadscrew = \"16 tpi\"\ngears = [20, 3]\n", false},
+    // Nesting beyond the bound, refused before the TOML reader recurses.
+    {"deep_key", "",
+     "leadscrew = \"16 tpi\"\ngears = [20]\na.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q = 1\n", false},
     {"bad_option", "--pitch fast", "leadscrew = \"16 tpi\"\ngears = [20]\n", false},
+    {"gearbox_list", "",
+     "name = \"Gearbox\"\ngears = [20, 30, 40]\nstages = 1\n[gearbox]\n"
+     "threads = [8, 10, 11.5, 20, 40, 80, 160]\ninput = [20, 40]\n",
+     false},
+    {"gearbox_setups", "--setups '1.27 mm'",
+     "gears = [20, 30, 40, 60]\n[gearbox]\nthreads = [8, 10, 16, 20, 40]\ninput = [20, 40]\n",
+     false},
+    {"too_long", "",
+     "gears = [20, 23, 26, 29, 32, 35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68, 71, 74, 77, 80,"
+     " 83, 86, 89, 92, 95, 98, 101, 104, 107, 110, 113, 116, 119, 122, 125, 128, 131, 134, 137]\n"
+     "[gearbox]\ninput = [40, 40]\nthreads = [4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,"
+     " 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,"
+     " 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63,"
+     " 64, 65, 66, 67]\n",
+     false},
     {"shelf_list", "", "tap-shelf", true},
     {"shelf_pitch", "--pitch '0.1 mm' --count 3", "tap-shelf", true},
     {"lathe_shelf_pitch", "--pitch 168 --count 2",
      "name = \"Bench lathe and taps\"\nleadscrew = \"8 tpi\"\ngears = [20, 40, 60]\nstages = 1\n"
      "series = [\"UNF\", \"UNEF\"]\ndiameter = [\"0.25 in\", \"0.375 in\"]\n",
      false},
+    // The arguments, each refusal with its message, on a lathe of two threads.
+    {"missing_file", "", nullptr, false},
+    {"dash_is_a_file", "", nullptr, false, "", 0, "-"},
+    {"no_file", "--data", two, false, "", 0, ""},
+    {"two_files", "", two, false, "other.toml"},
+    {"unknown_option", "-x", two, false},
+    {"pitch_last", "", two, false, "--pitch"},
+    {"count_last", "--pitch 100", two, false, "--count"},
+    {"nuts_last", "--pitch 100", two, false, "--nuts 0.5"},
+    {"motion_last", "--pitch 100", two, false, "--motion"},
+    {"motion_negative", "--pitch 100 --motion -0.1", two, false},
+    {"motion_too_long", "--pitch 100 --motion 1000001", two, false},
+    {"count_leading_zero", "--pitch 100 --count 010 --motion 1e6", two, false},
+    {"count_zero", "--pitch 100 --count 0", two, false},
+    {"count_too_many", "--pitch 100 --count 100001", two, false},
+    {"count_without_pitch", "--count 3", two, false},
+    {"data_and_pitch", "--data --pitch 100", two, false},
+    // A file just within the limit of its size is read, one byte more is not.
+    {"file_of_a_mebibyte", "", two, false, "", std::size_t{1} << 20},
+    {"file_over_a_mebibyte", "", two, false, "", (std::size_t{1} << 20) + 1},
+    {"write_fails", "", two, false, "", 0, "lathe.toml", "/dev/full"},
+    {"help_write_fails", "--help", two, false, "", 0, "lathe.toml", "/dev/full"},
 };
 
 // `text` from its first line that starts with `line`; "" when none does.

@@ -40,14 +40,12 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
        "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
        "\"1.5 mm\"\n"},
       {"leadscrew = \"16\"\ngears = [20]\n",
-       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
-       "\"1.5 mm\"\n"},
+       "f.toml:1: leadscrew: \"16\" has no unit: write \"16 tpi\" or \"16 mm\"\n"},
       {"leadscrew = \"16 \"\ngears = [20]\n",
-       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
-       "\"1.5 mm\"\n"},
+       "f.toml:1: leadscrew: \"16\" has no unit: write \"16 tpi\" or \"16 mm\"\n"},
       {"leadscrew = \"-2 tpi\"\ngears = [20]\n",
-       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
-       "\"1.5 mm\"\n"},
+       "f.toml:1: leadscrew: \"-2 tpi\" does not start with a positive number, as \"16 tpi\" or "
+       "\"1.5 mm\" do\n"},
       {"leadscrew = \"16 tpi\"\ngears = [\n  20,\n  7,\n]\n",
        "f.toml:4: gears: a tooth count is a whole number from 8 to 400\n"},
       {"leadscrew = \"16 tpi\"\ngears = [20, 401]\n",
@@ -81,8 +79,8 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
       {"leadscrew = \"16 tpi\"\ngears = [20]\nmin_teeth = 1601\n",
        "f.toml:3: min_teeth: must be a whole number of teeth from 0 to 1600\n"},
       {"leadscrew = \"1048577 tpi\"\ngears = [20]\n",
-       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
-       "\"1.5 mm\"\n"},
+       "f.toml:1: leadscrew: \"1048577 tpi\": the number must be positive, of at most six "
+       "digits\n"},
       {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 20\ntpi_max = 10\n",
        "f.toml:4: tpi_max: is below tpi_min\n"},
       {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 2\ntpi_max = 0.5\n",
@@ -91,17 +89,15 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
        "f.toml:4: tpi_max: is below tpi_min\n"},
       // A term beyond what the file takes, however it is written.
       {"leadscrew = \"0.00000762939453125 tpi\"\ngears = [20]\n",
-       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
-       "\"1.5 mm\"\n"},
+       "f.toml:1: leadscrew: \"0.00000762939453125 tpi\": the number must be positive, of at most "
+       "six digits\n"},
       {"leadscrew = \"16.0000000000000000 tpi\"\ngears = [20]\n",
-       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
-       "\"1.5 mm\"\n"},
+       "f.toml:1: leadscrew: \"16.0000000000000000 tpi\": the number must be positive, of at most "
+       "six digits\n"},
       {"leadscrew = \"1e10 tpi\"\ngears = [20]\n",
-       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
-       "\"1.5 mm\"\n"},
+       "f.toml:1: leadscrew: \"1e10 tpi\": the number must be positive, of at most six digits\n"},
       {"leadscrew = \"16e-10 mm\"\ngears = [20]\n",
-       "f.toml:1: leadscrew: must be a number and tpi or mm in quotes, such as \"16 tpi\" or "
-       "\"1.5 mm\"\n"},
+       "f.toml:1: leadscrew: \"16e-10 mm\": the number must be positive, of at most six digits\n"},
       {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 0.30000000000000004\n",
        "f.toml:3: tpi_min: must be a positive number of at most six digits\n"},
       {"gears = [20]\n[gearbox]\npitches = [1.5, 1e-7]\ninput = [20, 30]\n",
@@ -125,6 +121,30 @@ TEST(LatheFile, FaultsNameTheLineAndTheKey) {
       {"gears = [20]\nname = \"\xc3\"\n", "f.toml:2: a byte that is not UTF-8 text\n"},
       {"# \xed\xa0\x80 a surrogate\ngears = [20]\n", "f.toml:1: a byte that is not UTF-8 text\n"},
       {"gears = [20]\n\"k\xc3\xa9y\" = 1\n", "f.toml:2: k\xc3\xa9y: unknown key\n"},
+      // The file's mistakes in plain words.
+      {"leadscrew = \"16 tpy\"\ngears = [20]\n",
+       "f.toml:1: leadscrew: \"16 tpy\": the unit must be tpi or mm, not tpy\n"},
+      {"leadscrew = \"tpi\"\ngears = [20]\n",
+       "f.toml:1: leadscrew: \"tpi\" does not start with a positive number, as \"16 tpi\" or "
+       "\"1.5 mm\" do\n"},
+      {"name = \"Mini\nleadscrew = \"16 tpi\"\ngears = [20]\n",
+       "f.toml:1: the string on this line has no closing quote\n"},
+      {"gears = [20]\nname = 'Mini\nleadscrew = \"16 tpi\"\n",
+       "f.toml:2: the string on this line has no closing quote\n"},
+      {"gears = [20]\nleadscrew = \"16 tpi\"\nname = \"\"\"Mini\nlathe\n",
+       "f.toml:3: the string on this line has no closing quote\n"},
+      {"gears = [20]\n[gearbox]\ninput = [20, 40]\nthreads = [8]\ntpi_max = 30\n",
+       "f.toml:5: gearbox.tpi_max: belongs above [gearbox]: every key after the heading is the "
+       "gearbox's, so tpi_max goes before it\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\nrange = [\"16 tpi\"]\n",
+       "f.toml:3: range: must be a list of two pitches, such as [\"16 tpi\", \"32 tpi\"] or "
+       "[\"0.5 mm\", \"1.5 mm\"]\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\nrange = [\"16 tpi\", \"32\"]\n",
+       "f.toml:3: range: \"32\" has no unit: write \"32 tpi\" or \"32 mm\"\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\ntpi_min = 4\nrange = [\"1 mm\", \"2 mm\"]\n",
+       "f.toml:4: range: give range or tpi_min and tpi_max, not both\n"},
+      {"leadscrew = \"16 tpi\"\ngears = [20]\nrange = [\"1 mm\", \"2 mm\"]\ntpi_max = 4\n",
+       "f.toml:4: tpi_max: give range or tpi_min and tpi_max, not both\n"},
   };
   for (const Row &r : rows) {
     lathe::Lathe l;
@@ -257,14 +277,12 @@ TEST(LatheFile, LinesAndTheEndOfTheText) {
   const Row rows[] = {
       {"leadscrew = \"2 mm\"\ngears = [20]\n# \xc3\xa9\nx = \xc3\xa9\n", nullptr,
        "f.toml:4: a character beyond ASCII outside quotes and comments\n"},
-      // A one-line string that its line does not close is the fault, on
-      // its line, as in an ASCII file: nothing after it is read.
+      // A string that the text does not close is the fault, on its line,
+      // as in an ASCII file: nothing after it is read.
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\xc3\xa9\nx = \xc3\xa9\n", nullptr,
-       "f.toml:3: Error while parsing string: unescaped control characters other than TAB "
-       "(U+0009) are explicitly prohibited\n"},
+       "f.toml:3: the string on this line has no closing quote\n"},
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = '\xc3\xa9\nx = \xc3\xa9\n", nullptr,
-       "f.toml:3: Error while parsing string: unescaped control characters other than TAB "
-       "(U+0009) are explicitly prohibited\n"},
+       "f.toml:3: the string on this line has no closing quote\n"},
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = '''\n\xc3\xa9\n'''\n# a\n# b\nx = \"\xc3\"\n",
        nullptr, "f.toml:8: a byte that is not UTF-8 text\n"},
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\"\"\n\xc3\xa9\n\"\"\"\n\nx = '\xe2\x82'\n",
@@ -283,9 +301,9 @@ TEST(LatheFile, LinesAndTheEndOfTheText) {
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\xc3\xa9\"", "\xc3\xa9", nullptr},
       {"leadscrew = \"2 mm\"\ngears = [20]\n# \xc3\xa9", "", nullptr},
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = '\xc3\xa9", nullptr,
-       "f.toml:3: Error while parsing string: encountered end-of-file\n"},
+       "f.toml:3: the string on this line has no closing quote\n"},
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = '''\xc3\xa9''", nullptr,
-       "f.toml:3: Error while parsing string: encountered end-of-file\n"},
+       "f.toml:3: the string on this line has no closing quote\n"},
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\xc3\xa9\\", nullptr,
        "f.toml:3: Error while parsing string: encountered end-of-file\n"},
       {"leadscrew = \"2 mm\"\ngears = [20]\nname = \"\xe2\x82", nullptr,
@@ -325,7 +343,7 @@ TEST(LatheFile, ChartPositionsAsWritten) {
       {"pitches = [0.000125, 1048.576, 0.001953125]",
        {"0.000125 mm", "1048.576 mm", "0.001953125 mm"},
        {{203200, 1}, {3175, 131072}, {65024, 5}}},
-      {"threads = [0.00001, 1000000]", {"1e-05", "1e+06"}, {{1, 100000}, {1000000, 1}}},
+      {"threads = [0.00001, 1000000]", {"0.00001", "1000000"}, {{1, 100000}, {1000000, 1}}},
   };
   for (const Row &r : rows) {
     const std::string text =
@@ -479,7 +497,9 @@ TEST(LatheFile, DesiredPitch) {
       {"-1/2", false, 0},        {"tpi", false, 0},
       {"-5", false, 0},          {"0", false, 0},
       {"inf", false, 0},         {"", false, 0},
-      {"1e400", false, 0},
+      {"1e400", false, 0},       {" 100 tpi ", true, 100.0},
+      {"\t100\t", true, 100.0},  {"100 tpix", false, 0},
+      {"10 mmX", false, 0},      {"2 .5", false, 0},
   };
   for (const Row &r : rows) {
     double e = -1.0;
@@ -660,6 +680,43 @@ TEST(LatheFile, DataRefusedBeyond400) {
   EXPECT_EQ(loaded(lathe::datatext(l, list), passed).size(), 400u);
 }
 
+// The name as the list's heading gives it, before the count.
+std::string heading(const lathe::Lathe &l) {
+  const std::string text = lathe::listtext(l, {});
+  return text.substr(0, text.rfind(": "));
+}
+
+// A long name is cut before the character that would pass the heading's
+// 60 bytes or the data file's line of 79, never within it, whatever its
+// length and wherever the limit falls in it.
+TEST(LatheFile, NameCutBetweenCharacters) {
+  const std::vector<lathe::Thread> none;
+  for (const std::string ch : {"\xc3\xa9", "\xe2\x80\x94", "\xf0\x9f\x94\xa7"}) {
+    for (std::size_t over = 0; over <= ch.size(); ++over) {
+      const auto cut = [&](std::size_t room) {
+        return std::string(room - over, 'x') + (over == ch.size() ? ch : "");
+      };
+      const std::string what = ch + " " + std::to_string(over);
+      lathe::Lathe l;
+      l.name = std::string(60 - over, 'x') + ch + std::string(30, 'z');
+      EXPECT_EQ(heading(l), cut(60)) << what;
+      l.name = std::string(79 - 11 - over, 'x') + ch + std::string(30, 'z');
+      const std::string data = lathe::datatext(l, none);
+      EXPECT_EQ(data.substr(0, data.find('\n')), "Threads of " + cut(68)) << what;
+    }
+  }
+  lathe::Lathe l;
+  l.name = std::string(59, 'x') + "\t";
+  EXPECT_EQ(heading(l), std::string(59, 'x') + " ");
+  l.name += "y";
+  EXPECT_EQ(heading(l), std::string(59, 'x') + " ");
+  l.name =
+      "a\x1f"
+      "b\x7f"
+      "c\x01 ~";
+  EXPECT_EQ(heading(l), "a b c  ~");
+}
+
 // A name that would break the data file's lines stays on its one line.
 TEST(LatheFile, NameKeptToOneLine) {
   lathe::Lathe l;
@@ -670,6 +727,64 @@ TEST(LatheFile, NameKeptToOneLine) {
   EXPECT_EQ(text.substr(text.find('\n') + 1),
             "STARTOFDATA\ntpi\n8.466666666666667 ; 90-127\nENDOFDATA\n");
   EXPECT_EQ(text.find('\n'), 79u);
+}
+
+}  // namespace
+
+namespace {
+
+// Lead screws as a shop writes them, taken; one far from any lead screw
+// taken too, with a note that asks whether the other unit was meant; and
+// the range of threads kept as pitches in either unit.
+TEST(LatheFile, PitchesAsTheShopWritesThem) {
+  struct Row {
+    const char *text;
+    std::uint64_t num, den;  // the lead screw in tpi
+    const char *note;        // the note on it, or ""
+  };
+  const Row rows[] = {
+      {"leadscrew = \"16 TPI\"", 16, 1, ""},
+      {"leadscrew = \"16tpi\"", 16, 1, ""},
+      {"leadscrew = \" 16  Tpi \"", 16, 1, ""},
+      {"leadscrew = \"1.5mm\"", 254, 15, ""},
+      {"leadscrew = \"3 MM\"", 127, 15, ""},
+      {"leadscrew = \"1.5 tpi\"", 3, 2,
+       "f.toml:1: leadscrew: 1.5 tpi is an unusual lead screw: was \"1.5 mm\" meant?\n"},
+      {"leadscrew = \"16 mm\"", 127, 80,
+       "f.toml:1: leadscrew: 16 mm is an unusual lead screw: was \"16 tpi\" meant?\n"},
+  };
+  for (const Row &r : rows) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    ASSERT_TRUE(readexact(std::string(r.text) + "\ngears = [20, 40]\n", l, p))
+        << r.text << lathe::problemline("f.toml", p);
+    EXPECT_EQ(l.leadscrew.num, r.num) << r.text;
+    EXPECT_EQ(l.leadscrew.den, r.den) << r.text;
+    std::string notes;
+    for (const lathe::Problem &n : l.notes) notes += lathe::problemline("f.toml", n);
+    EXPECT_EQ(notes, r.note) << r.text;
+    // The list is made all the same.
+    EXPECT_FALSE(lathe::threads(l).empty()) << r.text;
+  }
+
+  struct Range {
+    const char *range;
+    lathe::Rational low, high;  // in tpi
+  };
+  const Range ranges[] = {
+      {"[\"0.5 mm\", \"1.5 mm\"]", {254, 15}, {254, 5}},
+      {"[\"32 tpi\", \"16 tpi\"]", {16, 1}, {32, 1}},
+      {"[16, \"1 mm\"]", {16, 1}, {127, 5}},
+  };
+  for (const Range &r : ranges) {
+    lathe::Lathe l;
+    lathe::Problem p;
+    ASSERT_TRUE(readexact(
+        "leadscrew = \"8 tpi\"\ngears = [20, 40]\nrange = " + std::string(r.range) + "\n", l, p))
+        << r.range << lathe::problemline("f.toml", p);
+    EXPECT_EQ(l.tpimin, lathe::todouble(r.low)) << r.range;
+    EXPECT_EQ(l.tpimax, lathe::todouble(r.high)) << r.range;
+  }
 }
 
 }  // namespace

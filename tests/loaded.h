@@ -16,6 +16,7 @@ struct Loaded {
   app::Load status;
   std::vector<double> values;  // the table in file order
   std::string said;            // the lines passed over, as the console prints them
+  bool started;                // whether a start marker line was met
 };
 
 // Reads the pieces of `in` with loadtab.
@@ -23,7 +24,8 @@ inline Loaded loaded(app::Pieces &in) {
   double tab[app::maxtab];
   std::int16_t n = -1;
   Loaded r{};
-  r.status = app::loadtab(in, tab, n, [&r](const app::Passover &p) { r.said += app::passline(p); });
+  r.status = app::loadtab(
+      in, tab, n, [&r](const app::Passover &p) { r.said += app::passline(p); }, &r.started);
   r.values.assign(tab, tab + n);
   return r;
 }

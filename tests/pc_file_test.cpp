@@ -1,9 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -31,6 +35,8 @@ TEST(Waitstream, WaitsForBytesNoLongerThanItsWait) {
       {"no bytes within the wait", "10\n", "", false, 50, ETIMEDOUT},
       {"bytes after the wait", "", "11\n", false, 5, ETIMEDOUT},
       {"writer gone", "", "", true, 60000, 0},
+      // Woken by the bytes themselves, not by the writer's end.
+      {"bytes within the wait, the writer stays", "10\n", "11\n", false, 300, ETIMEDOUT},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,7 +61,7 @@ TEST(Waitstream, WaitsForBytesNoLongerThanItsWait) {
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - start).count();
     writer.join();
-    EXPECT_EQ(got, c.there + (c.err == 0 ? c.later : ""));
+    EXPECT_EQ(got, c.there + (c.waitms > 20 ? c.later : ""));
     EXPECT_EQ(err, c.err);
     if (c.err != 0) {
       EXPECT_GE(took, c.waitms);
@@ -64,6 +70,43 @@ TEST(Waitstream, WaitsForBytesNoLongerThanItsWait) {
     std::fclose(in);
     if (!c.ends) ::close(fds[1]);
   }
+}
+
+// A FIFO is refused without being opened: a writer waiting for a reader
+// to open it goes on waiting.
+TEST(Openreg, RefusesAFifoWithoutOpeningIt) {
+  const char *tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/openreg-XXXXXX";
+  ASSERT_NE(::mkdtemp(&dir[0]), nullptr);
+  const std::string fifo = dir + "/VARNOSKE.DAT";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> opened{false};
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    opened = true;
+    if (fd >= 0) ::close(fd);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pc::Opened how = pc::Opened::file;
+  EXPECT_EQ(pc::openreg(fifo.c_str(), how), nullptr);
+  EXPECT_EQ(how, pc::Opened::special);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(opened);
+  // Now a reader lets the writer go.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (reader >= 0) ::close(reader);
+  ::unlink(fifo.c_str());
+  ::rmdir(dir.c_str());
+}
+
+// A descriptor that is not open makes no stream.
+TEST(Waitstream, NoneOnADescriptorNotOpen) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_EQ(pc::waitstream(fds[0], 50), nullptr);
 }
 
 }  // namespace

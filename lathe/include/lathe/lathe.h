@@ -4,6 +4,7 @@
 #ifndef LATHE_LATHE_H
 #define LATHE_LATHE_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,8 +24,12 @@ struct Rational {
 bool less(const Rational &a, const Rational &b);
 
 // `r` rounded once to the nearest double, ties to even: the same bits on
-// every machine. Both terms must be below 2^62.
+// every machine.
 double todouble(const Rational &r);
+
+// `r` as a plain decimal, "160", "11.5", "0.0625", exactly where it ends
+// within 17 digits after the point, else rounded there: never an exponent.
+std::string decimaltext(const Rational &r);
 
 // The limits of a lathe file, which also bound the work of a listing.
 constexpr int minteeth = 8;               // fewest teeth of a gear
@@ -41,14 +46,19 @@ struct Train {
   int chart;
 };
 
-// One thread the lathe cuts, or a standard one of its shelf.
+// One thread the lathe cuts, or a standard one of its shelf. Its setup is
+// a chart position (with a gearbox) and a train; the simplest is, first, a
+// chart position with the train the chart was made with ("as fitted": the
+// lever only), then the fewest gears, the fewest teeth, the set's order,
+// the lowest position.
 struct Thread {
   Rational tpi;          // exact
   double value;          // tpi rounded once
   double mm;             // 25.4 / tpi, from the exact value, rounded once
-  Train train;           // the simplest train that cuts it
-  std::uint64_t trains;  // how many trains cut it
+  Train train;           // the simplest setup
+  std::uint64_t trains;  // how many setups cut it
   int shelf = -1;        // its place on the lathe's shelf, -1 for one the gears cut
+  bool fitted = false;   // whether the simplest setup is the lever's alone, as fitted
 };
 
 // A quick-change gearbox: the chart's positions, each the thread it cuts
@@ -74,6 +84,14 @@ struct Shelved {
 // sleeve that carries the other outside, or no matter.
 enum class Nest { through, sleeve, none };
 
+// What is wrong with a lathe file: the line (0 when the fault has no line,
+// such as a key that is missing) and the key, with what is wrong.
+struct Problem {
+  long line;
+  std::string key;
+  std::string what;
+};
+
 // What a lathe file says.
 struct Lathe {
   std::string name;
@@ -83,10 +101,17 @@ struct Lathe {
   int driver = 0;      // the fixed first driver, 0 for none
   int clearance = -1;  // the fit rule's clearance in teeth, -1 for none
   int mintotal = 0;    // the least sum of a compound train's teeth
+  // Pinned compound gears: each pair one part that stands only at B and C
+  // of a compound train, either way round, beside no other gear.
+  std::vector<std::array<std::uint16_t, 2>> compound;
+  // A fixed train between the spindle and the first driver, 0 gears for
+  // none: it multiplies every train's ratio.
+  Train reduction{0, {0, 0, 0, 0}, -1};
   bool hasbox = false;
   Gearbox box;
-  double tpimin = 0.0;  // the range of threads kept, in tpi
-  double tpimax = 0.0;  // 0 for no upper bound
+  std::vector<Problem> notes;  // what looks mistaken in the file but is taken as it says
+  double tpimin = 0.0;         // the range of threads kept, in tpi
+  double tpimax = 0.0;         // 0 for no upper bound
   // The shelf: the taps given, then the threads of the series named within
   // the diameters, each once. A file with a shelf alone has no gears.
   std::vector<Shelved> shelf;
@@ -97,14 +122,6 @@ struct Lathe {
   Rational nestleast{0, 1};    // mm, 0 for any clearance above 0
   int buymin = 10;             // the tooth counts --buy may add
   int buymax = 130;
-};
-
-// What is wrong with a lathe file: the line (0 when the fault has no line,
-// such as a key that is missing) and the key, with what is wrong.
-struct Problem {
-  long line;
-  std::string key;
-  std::string what;
 };
 
 // Reads the lathe file `text` into `lathe` and returns true; returns
@@ -118,8 +135,39 @@ std::string problemline(std::string_view file, const Problem &p);
 // lathe's threads goes through: what bounds its time.
 std::uint64_t work(const Lathe &lathe);
 
-// Every thread of the lathe within its range, ascending, each once.
+// The most threads a list is made of, counting each chart position's
+// threads apart: what bounds a list's memory (some 56 bytes a thread).
+constexpr std::uint64_t maxlist = 4000000;
+
+// Every thread of the lathe within its range, ascending, each once, into
+// `list`; false, with `list` empty and `most` the number of threads that
+// the positions would give before equal ones merge, when that passes
+// maxlist.
+bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most);
+
+// The same, empty when the list would pass maxlist.
 std::vector<Thread> threads(const Lathe &lathe);
+
+// Why a lathe of `most` threads has no list, and how to narrow them, with
+// a line end.
+std::string toolongline(std::uint64_t most);
+
+// One way to cut a thread: the train at a chart position, and whether it
+// is the train the chart was made with.
+struct Setup {
+  Train train;
+  bool fitted;
+};
+
+// Every setup of the thread `tpi` (one of the lathe's), simplest first.
+std::vector<Setup> setups(const Lathe &lathe, const Rational &tpi);
+
+// The thread of `list` nearest to `tpi` (the lower of two as near), or
+// none for an empty list.
+const Thread *nearest(const std::vector<Thread> &list, double tpi);
+
+// The setups of a thread, one a line, after a line naming the thread.
+std::string setupstext(const Lathe &lathe, const Thread &thread);
 
 // The lathe's threads, as threads gives them, and the shelf's standard
 // threads, all ascending (a thread the gears cut before a standard one of
@@ -301,6 +349,9 @@ struct Listing {
   std::vector<Thread> threads;
   std::string list;  // "" unless asked for
   std::string data;  // "" unless asked for, and when there are too many threads for a data file
+  // When not ok for a list past maxlist: how many threads it would have
+  // (the problem then toolongline's words); 0 for a fault of the file.
+  std::uint64_t most = 0;
 };
 
 // The texts of a listing that a front end asks for: writing the data file,
