@@ -228,6 +228,7 @@ std::vector<Addition> additions(const Lathe &lathe, const std::vector<Thread> &l
     std::vector<bool> fresh(add.list.size(), false);
     fresh[at] = true;
     std::vector<Ranked> old;
+    old.reserve(now.size());
     for (const Ranked &r : now) {
       old.push_back(Ranked{r.coarse + (r.coarse >= at ? 1 : 0), r.fine + (r.fine >= at ? 1 : 0),
                            r.err, r.changes, r.clen, r.flen});
