@@ -178,10 +178,9 @@ std::string toomanyline(std::size_t count) {
 }
 
 std::string toolongline(std::uint64_t most) {
-  return printed(
-      "the lathe cuts up to %llu threads, more than a list holds (%llu): narrow them with "
-      "tpi_min and tpi_max, fewer chart positions or gears, or stages = 1\n",
-      static_cast<unsigned long long>(most), static_cast<unsigned long long>(maxlist));
+  return printed("the lathe cuts up to %llu threads, more than a list holds (%llu)",
+                 static_cast<unsigned long long>(most), static_cast<unsigned long long>(maxlist)) +
+         ": narrow them with tpi_min and tpi_max, fewer chart positions or gears, or stages = 1\n";
 }
 
 std::string setupstext(const Lathe &lathe, const Thread &thread) {

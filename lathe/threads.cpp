@@ -190,12 +190,12 @@ class Ratios {
   // Adds the train `t` of teeth sum `sum`, the `order`-th met, whose ratio
   // is num / den.
   void add(std::uint32_t num, std::uint32_t den, const Train &t, std::uint32_t sum,
-           std::uint32_t order) {
+           std::uint32_t order, std::uint32_t count = 1) {
     std::size_t at = place(num, den);
     while (slots_[at] != empty) {
       Ratio &r = list_[slots_[at]];
       if (u64{r.num} * den == u64{num} * r.den) {
-        ++r.count;
+        r.count += count;
         if (simpler(t.gears, sum, order, r.train.gears, r.sum, r.order)) {
           r.train = t;
           r.sum = sum;
@@ -206,7 +206,7 @@ class Ratios {
       at = (at + 1) & mask_;
     }
     slots_[at] = static_cast<std::uint32_t>(list_.size());
-    list_.push_back(Ratio{num, den, t, order, sum, 1, false});
+    list_.push_back(Ratio{num, den, t, order, sum, count, false});
     if (2 * list_.size() > slots_.size()) grow();
   }
 
@@ -392,6 +392,115 @@ void eachtrain(const Lathe &lathe, F f) {
   }
 }
 
+// Every train of the lathe as eachtrain meets them, but a compound train's
+// gears taken as a pair {A, C} over a pair {B, D}, whose orders give one
+// ratio: `f(train, num, den, sum, order, count)` once for each pair of
+// pairs with the `count` of its orders that fit the rules, `train` the one
+// met first. `order` ascends as eachtrain meets the trains (loose trains'
+// gears' places in the set, then the pinned pairs').
+template <class F>
+void groups(const Lathe &lathe, F f) {
+  const Kinds k = kinds(lathe.gears);
+  const auto n = static_cast<std::uint32_t>(k.teeth.size());
+  const bool fixed = lathe.driver > 0;
+  std::vector<int> used(n, 0);
+  const auto take = [&](std::uint32_t at) {
+    if (used[at] >= k.held[at]) return false;
+    ++used[at];
+    return true;
+  };
+  const auto put = [&](std::uint32_t at) { --used[at]; };
+  const auto teeth = [&](std::uint32_t at) { return static_cast<unsigned>(k.teeth[at]); };
+  const auto driver = static_cast<unsigned>(lathe.driver);
+
+  // Simple trains, as they are.
+  for (std::uint32_t ia = 0; ia < (fixed ? 1 : n); ++ia) {
+    if (!fixed) (void)take(ia);
+    const unsigned a = fixed ? driver : teeth(ia);
+    for (std::uint32_t id = 0; id < n; ++id) {
+      if (!take(id)) continue;
+      f(train2(a, teeth(id)), a, teeth(id), a + teeth(id), ia << 6 | id, 1);
+      put(id);
+    }
+    if (!fixed) put(ia);
+  }
+  if (lathe.stages != 2) return;
+
+  // Loose compound trains: {A, C} (C alone beside a fixed driver) over
+  // {B, D}, each pair of kinds once.
+  struct Way {
+    std::uint32_t a, c;
+  };
+  for (std::uint32_t i = 0; i < (fixed ? 1 : n); ++i) {
+    if (!fixed && !take(i)) continue;
+    for (std::uint32_t j = fixed ? 0 : i; j < n; ++j) {
+      if (!take(j)) continue;
+      Way ways[2] = {{i, j}, {j, i}};
+      const int nways = fixed || i == j ? 1 : 2;
+      const unsigned num = (fixed ? driver : teeth(i)) * teeth(j);
+      for (std::uint32_t x = 0; x < n; ++x) {
+        if (!take(x)) continue;
+        for (std::uint32_t y = x; y < n; ++y) {
+          if (!take(y)) continue;
+          const Way sides[2] = {{x, y}, {y, x}};  // B, D
+          const int nsides = x == y ? 1 : 2;
+          std::uint32_t count = 0;
+          std::uint32_t first = 0xffffffffu;
+          Train best{};
+          for (int w = 0; w < nways; ++w) {
+            const unsigned a = fixed ? driver : teeth(ways[w].a);
+            const unsigned c = teeth(ways[w].c);
+            const std::uint32_t ia = fixed ? 0 : ways[w].a;
+            for (int v = 0; v < nsides; ++v) {
+              const unsigned b = teeth(sides[v].a), d = teeth(sides[v].c);
+              if (!fits(lathe, a, b, c, d)) continue;
+              ++count;
+              const std::uint32_t order = ia << 18 | sides[v].a << 12 | ways[w].c << 6 | sides[v].c;
+              if (order < first) {
+                first = order;
+                best = train4(a, b, c, d);
+              }
+            }
+          }
+          if (count > 0) {
+            f(best, num, teeth(x) * teeth(y),
+              best.teeth[0] + best.teeth[1] + best.teeth[2] + best.teeth[3], first, count);
+          }
+          put(y);
+        }
+        put(x);
+      }
+      put(j);
+    }
+    if (!fixed) put(i);
+  }
+
+  // The pinned pairs, each at B and C either way round, A and D loose.
+  std::vector<std::array<std::uint16_t, 2>> studs;
+  for (const auto &pair : lathe.compound) {
+    for (int way = 0; way < 2; ++way) {
+      const std::array<std::uint16_t, 2> st =
+          way == 0 ? pair : std::array<std::uint16_t, 2>{pair[1], pair[0]};
+      if (std::find(studs.begin(), studs.end(), st) == studs.end()) studs.push_back(st);
+    }
+  }
+  for (std::uint32_t ia = 0; ia < (fixed ? 1 : n) && !studs.empty(); ++ia) {
+    if (!fixed) (void)take(ia);
+    const unsigned a = fixed ? driver : teeth(ia);
+    for (std::uint32_t s = 0; s < studs.size(); ++s) {
+      const unsigned b = studs[s][0], c = studs[s][1];
+      for (std::uint32_t id = 0; id < n; ++id) {
+        const unsigned d = teeth(id);
+        if (used[id] >= k.held[id] || !fits(lathe, a, b, c, d)) continue;
+        const Train t = train4(a, b, c, d);
+        if (loose(lathe, k, t)) continue;
+        f(t, a * c, b * d, a + b + c + d, 1u << 30 | ia << 14 | s << 6 | id, 1);
+      }
+    }
+    if (!fixed) put(ia);
+  }
+}
+
 // The ratio of the train `t`, A C / B D or A / D, in lowest terms.
 Rational ratioof(const Train &t) {
   return t.gears == 2 ? reduced(t.teeth[0], t.teeth[1])
@@ -435,12 +544,23 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
   // Whether the set makes the chart's own train, tooth for tooth: then
   // that train is the fitted setup, not another beside it.
   bool own = false;
-  eachtrain(lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum,
-                       std::uint32_t order) {
-    table.add(num, den, t, sum, order);
-    own = own ||
-          (lathe.hasbox && t.gears == in.gears && std::equal(t.teeth, t.teeth + t.gears, in.teeth));
-  });
+  groups(lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum, std::uint32_t order,
+                    std::uint32_t count) { table.add(num, den, t, sum, order, count); });
+  if (lathe.hasbox) {
+    // The set's own trains of the chart's train's tooth counts: a loose
+    // train that fits, or a pinned pair at B and C.
+    const Kinds k = kinds(lathe.gears);
+    const bool compound = in.gears == 4;
+    const bool fit = !compound || (lathe.stages == 2 &&
+                                   fits(lathe, in.teeth[0], in.teeth[1], in.teeth[2], in.teeth[3]));
+    bool pinned = false;
+    for (const auto &pair : lathe.compound) {
+      pinned = pinned || (compound && ((pair[0] == in.teeth[1] && pair[1] == in.teeth[2]) ||
+                                       (pair[1] == in.teeth[1] && pair[0] == in.teeth[2])));
+    }
+    const Train ends = train2(in.teeth[0], in.teeth[in.gears - 1]);
+    own = fit && (loose(lathe, k, in) || (pinned && loose(lathe, k, ends)));
+  }
   std::vector<Ratio> rs = table.list();
   if (lathe.hasbox) {
     const Rational r = ratioof(in);
