@@ -101,7 +101,36 @@ std::string pairextras(const Lathe &lathe, const Thread &c, const Thread &f) {
          ", \"fine\": " + number(k.fine) + "}";
 }
 
+std::string pairobject(const Lathe &lathe, const std::vector<Thread> &list, const Ranked &r) {
+  const Thread &c = list[r.coarse];
+  const Thread &f = list[r.fine];
+  return "{\"coarse\": " + threadjson(lathe, c) + ",\n     \"fine\": " + threadjson(lathe, f) +
+         ",\n     \"effective_tpi\": " + number(app::effpitch(c.value, f.value)) +
+         ", \"effective_exact\": " + quoted(effectivetext(c.tpi, f.tpi)) +
+         ", \"error_tpi\": " + number(r.err) + ", \"changes\": " + std::to_string(r.changes) +
+         ", \"coarse_length_in\": " + number(r.clen) + ", \"fine_length_in\": " + number(r.flen) +
+         pairextras(lathe, c, f) + "}";
+}
+
 }  // namespace
+
+std::string buyjson(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask) {
+  std::string text = pairjson(lathe, list, ask);
+  const std::vector<Addition> best = additions(lathe, list, ask, 5);
+  std::string buy = ",\n  \"buy\": [";
+  for (std::size_t k = 0; k < best.size(); ++k) {
+    const Addition &a = best[k];
+    buy += k > 0 ? ",\n    " : "\n    ";
+    buy += a.thread == nullptr ? "{\"gear\": " + std::to_string(a.gear)
+                               : "{\"thread\": " + quoted(a.thread->designation);
+    buy += ", \"error_tpi\": " + number(a.pair.err) +
+           ",\n     \"pair\": " + pairobject(a.lathe, a.list, a.pair) + "}";
+  }
+  buy += best.empty() ? "]" : "\n  ]";
+  // Before the document's closing brace.
+  text.insert(text.size() - 2, buy);
+  return text;
+}
 
 std::string listjson(const Lathe &lathe, const std::vector<Thread> &list) {
   return "{\n  \"lathe\": " + quoted(lathe.name) + ",\n" + threadsjson(lathe, list) + "\n}\n";
@@ -113,16 +142,8 @@ std::string pairjson(const Lathe &lathe, const std::vector<Thread> &list, const 
                      ",\n  \"pitch_tpi\": " + number(ask.epitch) + ",\n" +
                      threadsjson(lathe, list) + ",\n  \"pairs\": [";
   for (std::size_t k = 0; k < ranked.size(); ++k) {
-    const Ranked &r = ranked[k];
-    const Thread &c = list[r.coarse];
-    const Thread &f = list[r.fine];
     text += k > 0 ? ",\n    " : "\n    ";
-    text += "{\"coarse\": " + threadjson(lathe, c) + ",\n     \"fine\": " + threadjson(lathe, f) +
-            ",\n     \"effective_tpi\": " + number(app::effpitch(c.value, f.value)) +
-            ", \"effective_exact\": " + quoted(effectivetext(c.tpi, f.tpi)) +
-            ", \"error_tpi\": " + number(r.err) + ", \"changes\": " + std::to_string(r.changes) +
-            ", \"coarse_length_in\": " + number(r.clen) +
-            ", \"fine_length_in\": " + number(r.flen) + pairextras(lathe, c, f) + "}";
+    text += pairobject(lathe, list, ranked[k]);
   }
   text += ranked.empty() ? "],\n" : "\n  ],\n";
   std::string report = "null";

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr char usage[] =
-    "Usage: diffgears [--data | --setups T | --pitch P [--count N] [--nuts C F] [--motion M]]\n"
-    "                 [--json] [-o FILE] LATHE.toml\n"
+    "Usage: diffgears [--data | --setups T | --pitch P [--count N] [--nuts C F] [--motion M]\n"
+    "                 [--buy]] [--json] [-o FILE] LATHE.toml\n"
     "  (no option)   list the lathe's threads with their simplest setups\n"
     "  --data        write them as a VARNOSKE.DAT for diffthread\n"
     "  --setups T    every setup of the thread nearest to T (12, 12 tpi, 1.5 mm), simplest first\n"
@@ -24,6 +24,9 @@ constexpr char usage[] =
     "  --nuts C F    the fixed and the movable nut's thickness in inches (0.375 0.25)\n"
     "  --motion M    the desired motion of the movable nut in inches (0.25)\n"
     "                each as diffthread takes its answer: 3/8, 0,5, 10 mm, 1 cm, 0.05 in\n"
+    "  --buy         with --pitch: the five gears (of the file's buy range) or taps and dies\n"
+    "                (of the shelf's series) that, added one at a time, bring the best pair\n"
+    "                closest\n"
     "  --json        the list or the pairs as one JSON document, the form to script against\n"
     "  -o, --output FILE  write the output to FILE, whole or not at all\n"
     "  --help, --version\n";
@@ -133,6 +136,7 @@ int main(int argc, char **argv) {
   bool setups = false;
   double near = 0.0;
   bool json = false;
+  bool buy = false;
   const char *output = nullptr;
   lathe::Ask ask{0.0, 10, 0.375, 0.25, 0.25};
   const char *path = nullptr;
@@ -147,6 +151,9 @@ int main(int argc, char **argv) {
       data = true;
     } else if (arg == "--json") {
       json = true;
+    } else if (arg == "--buy") {
+      buy = true;
+      paironly.push_back(arg);
     } else if (arg == "-o" || arg == "--output") {
       if (!value(1) || argv[k + 1][0] == '\0') return misuse(arg + " needs a file to write");
       output = argv[k + 1];
@@ -248,8 +255,13 @@ int main(int argc, char **argv) {
     }
     out = l.data;
   } else if (pitch) {
-    out =
-        json ? lathe::pairjson(l.lathe, l.threads, ask) : lathe::pairtext(l.lathe, l.threads, ask);
+    if (buy) {
+      out =
+          json ? lathe::buyjson(l.lathe, l.threads, ask) : lathe::buytext(l.lathe, l.threads, ask);
+    } else {
+      out = json ? lathe::pairjson(l.lathe, l.threads, ask)
+                 : lathe::pairtext(l.lathe, l.threads, ask);
+    }
   } else {
     out = json ? lathe::listjson(l.lathe, l.threads) : l.list;
   }

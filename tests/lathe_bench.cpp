@@ -83,6 +83,17 @@ void kept(benchmark::State &state, const std::string &text) {
   state.counters["threads"] = static_cast<double>(list.size());
 }
 
+// What to buy: every gear of 10 to 130 teeth not in the set, each added
+// in turn, its threads listed and the pairs with its new threads searched.
+void buy(benchmark::State &state, const std::string &text) {
+  const lathe::Lathe l = read(text);
+  const auto list = lathe::allthreads(l);
+  // 0.1 mm a turn less a little: no set here cuts it exactly.
+  const lathe::Ask ask{254.3, 10, 0.375, 0.25, 0.25};
+  for (auto _ : state) benchmark::DoNotOptimize(lathe::additions(l, list, ask, 5));
+  state.counters["threads"] = static_cast<double>(list.size());
+}
+
 BENCHMARK_CAPTURE(listing, mini, mini)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listing, thirty, thirty())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listing, thirty_gearbox48, boxed())->Unit(benchmark::kMillisecond);
@@ -95,5 +106,7 @@ BENCHMARK_CAPTURE(ranking, thirty_gearbox48, boxed())->Unit(benchmark::kMicrosec
 BENCHMARK_CAPTURE(kept, mini, mini)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(kept, thirty, thirty())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(kept, thirty_gearbox48, boxed())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buy, mini, mini)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(buy, thirty, thirty())->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -227,3 +227,112 @@ TEST(Shelf, RankingWithNestingIsThePlainSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// What --buy finds, against a plain loop that adds each candidate in turn,
+// lists the threads again and ranks every pair that nests.
+struct Found {
+  int gear;
+  std::string thread;
+  double err;
+  std::size_t coarse, fine;
+};
+
+std::vector<Found> plainbuy(const lathe::Lathe &l, const lathe::Ask &ask) {
+  lathe::Ask one = ask;
+  one.count = 1;
+  const auto best = [&](const lathe::Lathe &with) {
+    const std::vector<lathe::Thread> list = lathe::allthreads(with);
+    return lathe::nestedpairs(with, list, one);
+  };
+  const std::vector<lathe::Ranked> now = best(l);
+  std::vector<Found> found;
+  const auto add = [&](const lathe::Lathe &with, int gear, const std::string &thread) {
+    const std::vector<lathe::Ranked> pair = best(with);
+    if (!pair.empty() && (now.empty() || pair.front().err < now.front().err)) {
+      found.push_back(
+          Found{gear, thread, pair.front().err, pair.front().coarse, pair.front().fine});
+    }
+  };
+  for (int teeth = l.buymin; teeth <= l.buymax && !l.gears.empty(); ++teeth) {
+    if (std::find(l.gears.begin(), l.gears.end(), teeth) != l.gears.end()) continue;
+    lathe::Lathe with = l;
+    with.gears.push_back(static_cast<std::uint16_t>(teeth));
+    add(with, teeth, "");
+  }
+  for (const lathe::Standard &s : lathe::standards()) {
+    bool named = std::find(l.series.begin(), l.series.end(), s.series) != l.series.end();
+    bool on = false;
+    for (const lathe::Shelved &h : l.shelf) {
+      named = named || h.standard->series == s.series;
+      on = on || h.standard == &s;
+    }
+    if (!named || on) continue;
+    lathe::Lathe with = l;
+    with.shelf.push_back(lathe::Shelved{s.designation, &s});
+    add(with, 0, s.designation);
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found &a, const Found &b) { return a.err < b.err; });
+  if (found.size() > 5) found.resize(5);
+  return found;
+}
+
+TEST(Buy, TheFiveBestAdditionsOfAPlainLoop) {
+  const std::string mini =
+      "leadscrew = \"16 tpi\"\ngears = [20, 30, 35, 40, 40, 45, 50, 55, 57, 60, 65, 80]\n"
+      "clearance = 20\ntpi_min = 16\ntpi_max = 32\n";
+  struct Row {
+    std::string file;
+    double pitch;
+  };
+  const Row rows[] = {
+      {mini, 254.0},
+      {mini, 1000.0},
+      {mini, 1234.5},
+      {mini + "buy = [100, 130]\n", 254.0},
+      // A lathe with a shelf: gears and taps and dies to buy.
+      {mini + "taps = [\"M5x0.8\", \"M4x0.7\", \"M6\", \"1/4-28\", \"2BA\"]\n", 500.0},
+      // A shelf alone, nesting through and as a sleeve.
+      {"taps = [\"M5x0.8\", \"M8\", \"1/4-28\", \"3/8-24\"]\nnest_clearance = \"0.1 mm\"\n", 150.0},
+      {"taps = [\"M5x0.8\", \"M8\", \"1/4-28\", \"3/8 BSW\"]\nnest = \"sleeve\"\n", 420.0},
+  };
+  for (const Row &r : rows) {
+    const lathe::Lathe l = read(r.file);
+    const lathe::Ask ask{r.pitch, 10, 0.375, 0.25, 0.25};
+    const std::vector<Found> plain = plainbuy(l, ask);
+    const std::vector<lathe::Addition> fast = lathe::additions(l, lathe::allthreads(l), ask, 5);
+    ASSERT_EQ(fast.size(), plain.size()) << r.file << r.pitch;
+    EXPECT_FALSE(plain.empty()) << r.file << r.pitch;
+    for (std::size_t k = 0; k < fast.size(); ++k) {
+      EXPECT_EQ(fast[k].gear, plain[k].gear) << r.file << r.pitch << " #" << k;
+      EXPECT_EQ(fast[k].thread == nullptr ? "" : fast[k].thread->designation, plain[k].thread)
+          << r.file << r.pitch << " #" << k;
+      EXPECT_EQ(fast[k].pair.err, plain[k].err) << r.file << r.pitch << " #" << k;
+      EXPECT_EQ(fast[k].pair.coarse, plain[k].coarse) << r.file << r.pitch << " #" << k;
+      EXPECT_EQ(fast[k].pair.fine, plain[k].fine) << r.file << r.pitch << " #" << k;
+    }
+  }
+}
+
+// A published row: a 127 turns the mini lathe's 0.019 tpi miss of 0.1 mm
+// a turn into an exact pair.
+TEST(Buy, TheTranslatingGearFirst) {
+  const lathe::Lathe l = read(
+      "leadscrew = \"16 tpi\"\ngears = [20, 30, 35, 40, 40, 45, 50, 55, 57, 60, 65, 80]\n"
+      "clearance = 20\ntpi_min = 16\ntpi_max = 32\n");
+  const lathe::Ask ask{254.0, 10, 0.375, 0.25, 0.25};
+  const std::string text = lathe::buytext(l, lathe::allthreads(l), ask);
+  EXPECT_EQ(text.substr(0, text.find("  2. ")),
+            "\nWhat to buy for 254.000 tpi: the best pair now is 0.019 tpi off\n"
+            "  1. a gear of 127 teeth: error 0.000 tpi, effective pitch 254.000 tpi\n"
+            "     coarse     28.222 tpi =    0.900 mm/thrd  A 80 B 50 C 45 D 127\n"
+            "     fine       31.750 tpi =    0.800 mm/thrd  A 80 B 50 C 40 D 127\n");
+  const std::string json = lathe::buyjson(l, lathe::allthreads(l), ask);
+  EXPECT_NE(json.find("\"buy\": [\n    {\"gear\": 127, \"error_tpi\": 0,\n     \"pair\": {"),
+            std::string::npos)
+      << json;
+}
+
+}  // namespace

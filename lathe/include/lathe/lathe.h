@@ -300,6 +300,36 @@ std::string effectivetext(const Rational &c, const Rational &f);
 std::vector<Ranked> nestedpairs(const Lathe &lathe, const std::vector<Thread> &list,
                                 const Ask &ask);
 
+// One addition to the shop, a change gear or a tap and die, with what it
+// gives: the lathe and its threads with it, and their best pair.
+struct Addition {
+  int gear;                  // its teeth; 0 for a standard thread
+  const Standard *thread;    // null for a gear
+  Lathe lathe;               // the lathe file as it would be with it
+  std::vector<Thread> list;  // its threads, as allthreads gives them
+  Ranked pair;               // their best pair, in `list`
+};
+
+// The `count` additions that bring the best pair of `list` (the lathe's
+// allthreads) closest to the desired pitch, closest first: each gear of
+// the lathe's buy range not in its set (when it has gears) and each
+// standard thread of the series named or on the shelf, within the
+// diameters, not on the shelf. Only those that bring the error below the
+// best pair's now; among equal errors the earlier, gears first.
+std::vector<Addition> additions(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask,
+                                std::size_t count);
+
+// "a gear of 127 teeth", "a tap and die M3x0.35".
+std::string additionname(const Addition &a);
+
+// The --pitch JSON document, and in it `buy`: the same additions, each
+// {gear or thread, error_tpi, pair}.
+std::string buyjson(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask);
+
+// What diffgears --buy prints: the best pair's error now, then the five
+// best additions, each with its pair.
+std::string buytext(const Lathe &lathe, const std::vector<Thread> &list, const Ask &ask);
+
 // The `ask.count` best pairs among all of `list` (ascending, as threads
 // returns it) for the desired pitch, each with both threads and their
 // trains, then the best pair and its travel report in the console's lines.
