@@ -153,7 +153,8 @@ std::string leadscrewtext(const lathe::Lathe &l) {
 // A thread of a lathe's pair: its tpi and mm per thread as the console
 // prints them, its pitch in full digits, and its simplest setup: the
 // train as set up ("A 80 B 60 C 40 D 50"), its tooth counts in the order
-// A, B, C, D and its chart position (null without a gearbox); for a
+// A, B, C, D, its chart position (null without a gearbox) and whether it
+// is the train the chart was made with ("fitted", the lever alone); for a
 // thread of the shelf, its designation ("shelf") and no train.
 void setupjson(Json &j, const char *name, const lathe::Lathe &l, const lathe::Thread &t) {
   j.key(name).open('{');
@@ -170,6 +171,7 @@ void setupjson(Json &j, const char *name, const lathe::Lathe &l, const lathe::Th
   j.key("teeth").open('[');
   for (int k = 0; k < t.train.gears && k < 4 && !shelf; ++k) j.num(t.train.teeth[k]);
   j.close(']');
+  j.key("fitted").boolean(!shelf && t.fitted);
   j.key("chart");
   const auto chart = static_cast<std::size_t>(t.train.chart);
   if (t.train.chart >= 0 && chart < l.box.labels.size()) {

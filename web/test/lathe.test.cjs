@@ -317,13 +317,14 @@ function shownPairs(page) {
 }
 
 // Where a train's gears go, as the page says it, from diffgears' train
-// ("A 80 B 60 C 40 D 50", after "chart 12, " with a gearbox).
-function places(train, gearbox) {
-  const m = /^(?:chart (.+), )?A (\d+) (?:B (\d+) C (\d+) )?D (\d+)$/.exec(train);
+// ("A 80 B 60 C 40 D 50", after "chart 12, " with a gearbox); `input` is
+// the train the gearbox's chart was made with, whose setups are as fitted.
+function places(train, gearbox, input = null) {
+  const m = /^(?:chart (.+), )?(A (\d+) (?:B (\d+) C (\d+) )?D (\d+))$/.exec(train);
   const d = gearbox ? 'the gearbox input' : 'the lead screw';
-  const said = m[3] ? `A ${m[2]} on the spindle side, B ${m[3]} and C ${m[4]} together on the stud, D ${m[5]} on ${d}` :
-    `A ${m[2]} on the spindle side, D ${m[5]} on ${d}, an idler of any size between`;
-  return `${m[1] ? `chart ${m[1]}: ` : ''}${said}`;
+  const said = m[4] ? `A ${m[3]} on the spindle side, B ${m[4]} and C ${m[5]} together on the stud, D ${m[6]} on ${d}` :
+    `A ${m[3]} on the spindle side, D ${m[6]} on ${d}, an idler of any size between`;
+  return `${m[1] ? `chart ${m[1]}: ` : ''}${said}${gearbox && m[2] === input ? ' (as fitted)' : ''}`;
 }
 
 const gearbox = 'name = "Gearbox lathe"\ngears = [20, 30, 40, 40, 60, 80]\nstages = 2\n\n[gearbox]\ninput = [40, 40]\nthreads = [8, 10, 12, 16, 20]\n';
@@ -341,7 +342,9 @@ test('the section ranks the pairs of all the lathe\'s threads as diffgears does,
   const cases = [
     // 1,317 threads: more than a table takes, all of them ranked.
     { name: 'the example set without its range', text: unnarrowed, pitch: '100', box: false },
-    { name: 'a gearbox lathe', text: gearbox, pitch: '250', box: true },
+    // 16 and 20 tpi at two chart positions with the train the chart was
+    // made with: no gear changed.
+    { name: 'a gearbox lathe', text: gearbox, pitch: '80', box: true },
   ];
   for (const c of cases) {
     await setLathe(page, c.text);
@@ -350,12 +353,13 @@ test('the section ranks the pairs of all the lathe\'s threads as diffgears does,
     assert.equal(want.length, 10, c.name);
     const expected = want.map((w) => ({
       effective: w.effective, error: w.error, changes: w.changes,
-      coarse: w.coarse, coarseLength: w.coarseLength, coarsePlaces: places(w.coarseTrain, c.box),
-      fine: w.fine, fineLength: w.fineLength, finePlaces: places(w.fineTrain, c.box),
+      coarse: w.coarse, coarseLength: w.coarseLength, coarsePlaces: places(w.coarseTrain, c.box, 'A 40 D 40'),
+      fine: w.fine, fineLength: w.fineLength, finePlaces: places(w.fineTrain, c.box, 'A 40 D 40'),
     }));
     await page.waitForFunction((e) => document.querySelector('#lathe-pairs li .places')?.textContent === e, {}, expected[0].coarsePlaces);
     assert.equal(await page.$eval('#lathe-pairs-for', (e) => e.textContent), `${Number(c.pitch).toFixed(3)} tpi`, c.name);
     assert.deepEqual(await shownPairs(page), expected, c.name);
+    if (c.box) assert.ok(expected.some((e) => / \(as fitted\)$/.test(e.coarsePlaces + e.finePlaces)), `${c.name}: a setup as fitted`);
   }
   await page.close();
 });
