@@ -35,7 +35,8 @@ TEST(Shelf, ReadsTapsAndSeries) {
   };
   const Row rows[] = {
       // As the file names them, each thread once.
-      {"taps = [\"M5x0.8\", \"m4 x 0.7\", \"1/4-28\", \"M5\"]\n", {"M5x0.8", "m4 x 0.7", "1/4-28"}},
+      {"taps = [\"M5x0.8\", \" m4 x 0.7 \", \"1/4-28\", \"M5\"]\n",
+       {"M5x0.8", "m4 x 0.7", "1/4-28"}},
       // A series within the diameters, inclusive, after the taps.
       {"taps = [\"2BA\"]\nseries = [\"BA\"]\ndiameter = [\"4.1 mm\", \"6 mm\"]\n",
        {"2BA", "0BA", "1BA", "3BA"}},
