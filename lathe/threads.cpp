@@ -162,11 +162,32 @@ namespace {
 struct Ratio {
   std::uint32_t num;
   std::uint32_t den;
-  Train train;
   std::uint32_t order;
-  std::uint32_t sum;
-  u64 count;
+  std::uint32_t count;  // below 2^32: a set makes fewer trains
+  std::uint16_t teeth[4];
+  std::uint16_t sum;
+  std::uint8_t gears;
   bool fitted;
+
+  Ratio(std::uint32_t n, std::uint32_t d, const Train &t, std::uint32_t o, std::uint32_t s,
+        std::uint32_t c, bool f)
+      : num(n),
+        den(d),
+        order(o),
+        count(c),
+        teeth{t.teeth[0], t.teeth[1], t.teeth[2], t.teeth[3]},
+        sum(static_cast<std::uint16_t>(s)),
+        gears(static_cast<std::uint8_t>(t.gears)),
+        fitted(f) {}
+
+  void take(const Train &t, std::uint32_t s, std::uint32_t o) {
+    std::copy(t.teeth, t.teeth + 4, teeth);
+    gears = static_cast<std::uint8_t>(t.gears);
+    sum = static_cast<std::uint16_t>(s);
+    order = o;
+  }
+
+  Train train() const { return Train{gears, {teeth[0], teeth[1], teeth[2], teeth[3]}, -1}; }
 };
 
 // Whether train a, met as the `ao`-th, is simpler than b, met as the
@@ -191,22 +212,24 @@ class Ratios {
   // is num / den.
   void add(std::uint32_t num, std::uint32_t den, const Train &t, std::uint32_t sum,
            std::uint32_t order, std::uint32_t count = 1) {
-    std::size_t at = place(num, den);
+    const u64 h = hash(num, den);
+    const u64 tag = h & ~u64{0xffffffffu};
+    std::size_t at = static_cast<std::size_t>(h) & mask_;
     while (slots_[at] != empty) {
-      Ratio &r = list_[slots_[at]];
-      if (u64{r.num} * den == u64{num} * r.den) {
-        r.count += count;
-        if (simpler(t.gears, sum, order, r.train.gears, r.sum, r.order)) {
-          r.train = t;
-          r.sum = sum;
-          r.order = order;
+      // A slot holds its ratio's tag beside its place in the list: most
+      // slots of other ratios are passed over without the list.
+      if ((slots_[at] & ~u64{0xffffffffu}) == tag) {
+        Ratio &r = list_[static_cast<std::uint32_t>(slots_[at])];
+        if (u64{r.num} * den == u64{num} * r.den) {
+          r.count += count;
+          if (simpler(t.gears, sum, order, r.gears, r.sum, r.order)) r.take(t, sum, order);
+          return;
         }
-        return;
       }
       at = (at + 1) & mask_;
     }
-    slots_[at] = static_cast<std::uint32_t>(list_.size());
-    list_.push_back(Ratio{num, den, t, order, sum, count, false});
+    slots_[at] = tag | list_.size();
+    list_.emplace_back(num, den, t, order, sum, count, false);
     if (2 * list_.size() > slots_.size()) grow();
   }
 
@@ -221,19 +244,20 @@ class Ratios {
   }
 
  private:
-  static constexpr std::uint32_t empty = 0xffffffffu;
+  static constexpr u64 empty = ~u64{0};
 
-  // The first slot to look at for num / den: the bits of its double, mixed
-  // through. The low bits of a small fraction's double repeat its binary
-  // period, so that they alone would crowd the fractions into few slots.
-  std::size_t place(std::uint32_t num, std::uint32_t den) const {
+  // The bits of num / den's double, mixed through: the low ones the first
+  // slot to look at, the high ones the tag. The low bits of a small
+  // fraction's double repeat its binary period, so that they alone would
+  // crowd the fractions into few slots.
+  static u64 hash(std::uint32_t num, std::uint32_t den) {
     const double v = static_cast<double>(num) / static_cast<double>(den);
     u64 bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     bits ^= bits >> 33;
     bits *= 0xff51afd7ed558ccdu;
     bits ^= bits >> 33;
-    return static_cast<std::size_t>(bits) & mask_;
+    return bits;
   }
 
   // Twice the slots, every ratio placed again.
@@ -241,13 +265,14 @@ class Ratios {
     slots_.assign(2 * slots_.size(), empty);
     mask_ = slots_.size() - 1;
     for (std::size_t k = 0; k < list_.size(); ++k) {
-      std::size_t at = place(list_[k].num, list_[k].den);
+      const u64 h = hash(list_[k].num, list_[k].den);
+      std::size_t at = static_cast<std::size_t>(h) & mask_;
       while (slots_[at] != empty) at = (at + 1) & mask_;
-      slots_[at] = static_cast<std::uint32_t>(k);
+      slots_[at] = (h & ~u64{0xffffffffu}) | k;
     }
   }
 
-  std::vector<std::uint32_t> slots_;
+  std::vector<u64> slots_;
   std::size_t mask_;
   std::vector<Ratio> list_;
 };
@@ -572,8 +597,8 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
     } else {
       unsigned sum = 0;
       for (int g = 0; g < in.gears; ++g) sum += in.teeth[g];
-      rs.push_back(Ratio{static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), in,
-                         0xffffffffu, sum, 1, true});
+      rs.emplace_back(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), in,
+                      0xffffffffu, sum, 1, true);
     }
   }
   std::sort(rs.begin(), rs.end(),
@@ -636,12 +661,12 @@ u64 bitsof(double v) {
   return bits;
 }
 
-// The products in ascending key: a radix sort, least digit first, of 11
-// bits at a time, passing over a digit that every key shares.
+// The products in ascending key, of 22 bits: a radix sort, least digit
+// first, of 11 bits at a time, passing over a digit that every key shares.
 void sortbykey(std::vector<Product> &all) {
   const std::size_t n = all.size();
   if (n < 2) return;
-  constexpr int digits = 3;
+  constexpr int digits = 2;
   constexpr int width = 11;
   constexpr std::uint32_t mask = (1u << width) - 1;
   std::vector<std::uint32_t> counts(std::size_t{digits} << width, 0);
@@ -745,7 +770,9 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
     hi = std::max(hi, bitsof(make.value(last)));
   }
   int shift = 0;
-  while (lo <= hi && ((hi - lo) >> shift) > 0xffffffffu) ++shift;
+  // Keys of 22 bits: about ten for every thread of a large list, so that
+  // few keys are shared by threads that differ.
+  while (lo <= hi && ((hi - lo) >> shift) >= (u64{1} << 22)) ++shift;
   std::vector<Product> all;
   all.reserve(static_cast<std::size_t>(most));
   for (std::size_t p = 0; p < base.size(); ++p) {
@@ -776,17 +803,16 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
       count += r.count;
       // The lever alone first, at its lowest position; then the simplest
       // train, at the lowest position that gives it.
-      const bool better =
-          r.fitted ? !best->fitted || at < chart
-                   : !best->fitted && (simpler(r.train.gears, r.sum, r.order, best->train.gears,
-                                               best->sum, best->order) ||
-                                       (r.order == best->order && at < chart));
+      const bool better = r.fitted ? !best->fitted || at < chart
+                                   : !best->fitted && (simpler(r.gears, r.sum, r.order, best->gears,
+                                                               best->sum, best->order) ||
+                                                       (r.order == best->order && at < chart));
       if (better) {
         best = &r;
         chart = at;
       }
     }
-    Train t = best->fitted ? lathe.box.input : best->train;
+    Train t = best->fitted ? lathe.box.input : best->train();
     t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
     const Rational lowest = make.lowest(from->at);
     list.push_back(Thread{lowest, from->value, mmof(lowest), t, count, -1, best->fitted});
@@ -795,8 +821,19 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
     std::size_t to = from + 1;
     while (to < all.size() && all[to].key == all[from].key) ++to;
     run.clear();
+    // Mostly one thread, cut at several positions: told by its terms.
+    const Rational first = make.terms(all[from].at);
+    bool alike = true;
+    for (std::size_t k = from + 1; k < to && alike; ++k) alike = same(make.terms(all[k].at), first);
+    if (alike) {
+      const double v = make.value(all[from].at);
+      for (std::size_t k = from; k < to; ++k) run.push_back(Valued{v, all[k].at});
+      emit(run.data(), run.data() + run.size());
+      from = to;
+      continue;
+    }
     for (std::size_t k = from; k < to; ++k) run.push_back(Valued{make.value(all[k].at), all[k].at});
-    if (run.size() > 1) {
+    {
       std::sort(run.begin(), run.end(),
                 [](const Valued &x, const Valued &y) { return x.value < y.value; });
     }
