@@ -161,8 +161,7 @@ TEST(Shelf, PublishedPairsRank) {
   const lathe::Lathe l = read("taps = [\"1/4-20\", \"1/4-28\"]\nnest = \"none\"\n");
   const lathe::Ask ask{70.0, 1, 0.375, 0.25, 0.25};
   const std::string text = lathe::pairtext(l, lathe::allthreads(l), ask);
-  EXPECT_NE(text.find("  1. effective pitch 70.000 tpi, error 0.000 tpi\n"),
-            std::string::npos)
+  EXPECT_NE(text.find("  1. effective pitch 70.000 tpi, error 0.000 tpi\n"), std::string::npos)
       << text;
   EXPECT_EQ(text.find("left out"), std::string::npos) << text;
 }
