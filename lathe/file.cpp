@@ -396,7 +396,11 @@ class Reader {
                     "\"M5x0.5\", \"1/4-28 UNF\", \"#10-32\", \"3/8 BSW\", \"2BA\", "
                     "\"1/4x40 ME\"");
       }
-      lathe_.shelf.push_back(Shelved{s->get(), found});
+      // As the file names it, without the blanks around it.
+      std::string name = s->get();
+      name.erase(0, name.find_first_not_of(" \t"));
+      name.erase(name.find_last_not_of(" \t") + 1);
+      lathe_.shelf.push_back(Shelved{name, found});
     }
     return true;
   }
@@ -927,6 +931,7 @@ class Ascii {
       plain = plain && static_cast<unsigned char>(text_[end]) < 0x80;
       ++end;
     }
+    const bool closed = end < text_.size() && (many || text_[end] == '\'');
     // The quotes that may stand before the closing three are the text's.
     std::size_t quotes = 0;
     while (many && end + 3 + quotes < text_.size() && text_[end + 3 + quotes] == '\'' &&
@@ -958,7 +963,7 @@ class Ascii {
     }
     // The closing quotes, or the line end or end of text toml++ complains of.
     while (k_ < text_.size() && text_[k_] == '\'' && k_ < end + quotes + open) copy(out);
-    if (!many && (k_ >= text_.size() || text_[k_] == '\n')) return broken();
+    if (!many && !closed) return broken();
     // Quotes beyond the two that the text may end with open nothing: toml++
     // refuses them as they are.
     while (many && k_ < text_.size() && text_[k_] == '\'') copy(out);

@@ -401,6 +401,9 @@ TEST(LatheFile, ShapeRefusedBeforeTheReaderSeesIt) {
       {"gears = [20]\n\"a\".\"b\".'c'.d.e.f.g.h.i.j.k.l.m.n.o.p.\"q\" = 1\n", "f.toml:2: " + deep},
       {"[)# \n", "f.toml:1: a table's name must follow its '['\n"},
       {"gears = [20]\n[[ =]]\n", "f.toml:2: a table's name must follow its '['\n"},
+      // After a line that a string ends, as after any other.
+      {"name = 'a'\n[=\n", "f.toml:2: a table's name must follow its '['\n"},
+      {"name = \"a\"\nx = ''\ns = 1979-05-27T:\n", "f.toml:3: " + date},
       {"name = [[[[[}[[[", "f.toml:1: a '}' inside a list, which ']' ends\n"},
       {"gears = [20,\n  }]\n", "f.toml:2: a '}' inside a list, which ']' ends\n"},
       {"s = 1979-05-27T:\n", "f.toml:1: " + date},
