@@ -131,6 +131,8 @@ const Row rows[] = {
      " 64, 65, 66, 67]\n",
      false},
     {"shelf_list", "", "tap-shelf", true},
+    {"mini_buy", "--pitch '0.1 mm' --buy", "mini-lathe", true},
+    {"shelf_buy", "--pitch 150 --buy", "tap-shelf", true},
     {"shelf_pitch", "--pitch '0.1 mm' --count 3", "tap-shelf", true},
     {"lathe_shelf_pitch", "--pitch 168 --count 2",
      "name = \"Bench lathe and taps\"\nleadscrew = \"8 tpi\"\ngears = [20, 40, 60]\nstages = 1\n"
