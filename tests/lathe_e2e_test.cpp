@@ -481,6 +481,12 @@ TEST(DiffgearsOutput, WritesWholeOrLeavesTheFileAlone) {
   EXPECT_NE(testing_support::read_file((root / "stderr").string()).find("more than a data file"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(root / "VARNOSKE.DAT.part"));
+  // A folder of that name stays a folder.
+  fs::create_directories(root / "folder");
+  EXPECT_EQ(run(root, "-o folder small.toml", &status), "");
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(fs::is_directory(root / "folder"));
+  EXPECT_FALSE(fs::exists(root / "folder.part"));
   fs::remove_all(root);
 }
 
