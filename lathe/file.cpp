@@ -396,7 +396,11 @@ class Reader {
                     "\"M5x0.5\", \"1/4-28 UNF\", \"#10-32\", \"3/8 BSW\", \"2BA\", "
                     "\"1/4x40 ME\"");
       }
-      lathe_.shelf.push_back(Shelved{s->get(), found});
+      // As the file names it, without the blanks around it.
+      std::string name = s->get();
+      name.erase(0, name.find_first_not_of(" \t"));
+      name.erase(name.find_last_not_of(" \t") + 1);
+      lathe_.shelf.push_back(Shelved{name, found});
     }
     return true;
   }

@@ -53,14 +53,20 @@ bool writefile(const char *path, const std::string &text) {
   const std::string part = std::string(path) + ".part";
   errno = 0;
   std::FILE *f = std::fopen(part.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (ok) ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (ok) ok = std::fflush(f) == 0;
-  const int err = errno != 0 ? errno : EIO;
-  if (f != nullptr && std::fclose(f) != 0) ok = false;
-  // A rename that does not replace a file (as on Windows) is helped once.
+  bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size() &&
+            std::fflush(f) == 0;
+  int err = errno != 0 ? errno : EIO;
+  if (f != nullptr && std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno != 0 ? errno : EIO;
+  }
+  // A rename that does not replace a file, as on Windows, is helped once;
+  // any other failure (a folder of that name) stands.
   if (ok && std::rename(part.c_str(), path) != 0) {
-    ok = std::remove(path) == 0 && std::rename(part.c_str(), path) == 0;
+    err = errno;
+    ok = (err == EEXIST || err == EACCES) && std::remove(path) == 0 &&
+         std::rename(part.c_str(), path) == 0;
+    if (!ok && errno != 0) err = errno;
   }
   if (!ok) {
     (void)std::remove(part.c_str());

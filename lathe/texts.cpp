@@ -206,8 +206,13 @@ std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const 
   for (const Ranked &r : ranked) {
     const Thread &c = list[r.coarse];
     const Thread &f = list[r.fine];
-    text += printed("%3zu. effective pitch %.3lf tpi, error %.3lf tpi, %d gear change%s\n", ++rank,
-                    app::effpitch(c.value, f.value), r.err, r.changes, r.changes == 1 ? "" : "s");
+    // Two taps and dies change no gear: no word of gears for them.
+    const std::string changes =
+        c.shelf >= 0 && f.shelf >= 0
+            ? ""
+            : printed(", %d gear change%s", r.changes, r.changes == 1 ? "" : "s");
+    text += printed("%3zu. effective pitch %.3lf tpi, error %.3lf tpi%s\n", ++rank,
+                    app::effpitch(c.value, f.value), r.err, changes.c_str());
     text += printed("     coarse %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", c.value,
                     app::mmconv(c.value), r.clen, setuptext(lathe, c).c_str());
     text += printed("     fine   %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", f.value,

@@ -100,6 +100,7 @@ const Row rows[] = {
      true},
     {"metric_data", "--data", "metric-lathe", true},
     {"gearbox_pitch", "--pitch '0.02 mm' --count 3", "gearbox-lathe", true},
+    {"metric_127_pitch", "--pitch '0.01 mm' --count 3", "metric-127", true},
     {"unusual_leadscrew", "", "leadscrew = \"1.5 tpi\"\ngears = [20, 40]\n", false},
     {"empty_range", "--data",
      "leadscrew = \"16 tpi\"\ngears = [20, 40]\nrange = [\"17 tpi\", \"18 tpi\"]\n", false},
@@ -130,6 +131,8 @@ const Row rows[] = {
      " 64, 65, 66, 67]\n",
      false},
     {"shelf_list", "", "tap-shelf", true},
+    {"mini_buy", "--pitch '0.1 mm' --buy", "mini-lathe", true},
+    {"shelf_buy", "--pitch 150 --buy", "tap-shelf", true},
     {"shelf_pitch", "--pitch '0.1 mm' --count 3", "tap-shelf", true},
     {"lathe_shelf_pitch", "--pitch 168 --count 2",
      "name = \"Bench lathe and taps\"\nleadscrew = \"8 tpi\"\ngears = [20, 40, 60]\nstages = 1\n"
@@ -478,6 +481,12 @@ TEST(DiffgearsOutput, WritesWholeOrLeavesTheFileAlone) {
   EXPECT_NE(testing_support::read_file((root / "stderr").string()).find("more than a data file"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(root / "VARNOSKE.DAT.part"));
+  // A folder of that name stays a folder.
+  fs::create_directories(root / "folder");
+  EXPECT_EQ(run(root, "-o folder small.toml", &status), "");
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(fs::is_directory(root / "folder"));
+  EXPECT_FALSE(fs::exists(root / "folder.part"));
   fs::remove_all(root);
 }
 

@@ -35,7 +35,8 @@ TEST(Shelf, ReadsTapsAndSeries) {
   };
   const Row rows[] = {
       // As the file names them, each thread once.
-      {"taps = [\"M5x0.8\", \"m4 x 0.7\", \"1/4-28\", \"M5\"]\n", {"M5x0.8", "m4 x 0.7", "1/4-28"}},
+      {"taps = [\"M5x0.8\", \" m4 x 0.7 \", \"1/4-28\", \"M5\"]\n",
+       {"M5x0.8", "m4 x 0.7", "1/4-28"}},
       // A series within the diameters, inclusive, after the taps.
       {"taps = [\"2BA\"]\nseries = [\"BA\"]\ndiameter = [\"4.1 mm\", \"6 mm\"]\n",
        {"2BA", "0BA", "1BA", "3BA"}},
@@ -132,14 +133,14 @@ TEST(Shelf, PublishedPairsRank) {
       // M6's nut is too small for M5.
       {"\"M5x0.8\", \"M4x0.7\", \"M6\"", "0.1 mm",
        "(1 pair of standard threads that do not nest through left out)\n"
-       "  1. effective pitch 254.000 tpi, error 0.000 tpi, 0 gear changes\n"
+       "  1. effective pitch 254.000 tpi, error 0.000 tpi\n"
        "     coarse     31.750 tpi =    0.800 mm/thrd  length   2.375 in  M5x0.8\n"
        "     fine       36.286 tpi =    0.700 mm/thrd  length   2.000 in  M4x0.7\n"
        "     nests through with 0.067 mm = 0.0026 in radial clearance\n"
        "     a pitch error of 0.1 % in the coarse thread moves the travel by 0.800 %,\n"
        "     in the fine thread by -0.700 %\n"},
       {"\"1/4-28\", \"3/8-24\"", "168",
-       "  1. effective pitch 168.000 tpi, error 0.000 tpi, 0 gear changes\n"
+       "  1. effective pitch 168.000 tpi, error 0.000 tpi\n"
        "     coarse     24.000 tpi =    1.058 mm/thrd  length   2.125 in  3/8-24\n"
        "     fine       28.000 tpi =    0.907 mm/thrd  length   1.750 in  1/4-28\n"
        "     nests through with 1.015 mm = 0.0399 in radial clearance\n"
@@ -160,8 +161,7 @@ TEST(Shelf, PublishedPairsRank) {
   const lathe::Lathe l = read("taps = [\"1/4-20\", \"1/4-28\"]\nnest = \"none\"\n");
   const lathe::Ask ask{70.0, 1, 0.375, 0.25, 0.25};
   const std::string text = lathe::pairtext(l, lathe::allthreads(l), ask);
-  EXPECT_NE(text.find("  1. effective pitch 70.000 tpi, error 0.000 tpi, 0 gear changes\n"),
-            std::string::npos)
+  EXPECT_NE(text.find("  1. effective pitch 70.000 tpi, error 0.000 tpi\n"), std::string::npos)
       << text;
   EXPECT_EQ(text.find("left out"), std::string::npos) << text;
 }

@@ -288,8 +288,15 @@ TEST(LatheThreads, EqualPlainEnumerationOnRandomSets) {
     } else if (upto(3) == 0) {
       l.hasbox = true;
       const int positions = 1 + upto(4);
+      // Now and then positions a millionth apart: threads of distinct
+      // positions nearly meet.
+      const bool near = upto(3) == 0;
       for (int p = 0; p < positions; ++p) {
-        l.box.tpi.push_back(lathe::Rational{static_cast<std::uint64_t>(4 + upto(12)), 1});
+        const auto whole = static_cast<std::uint64_t>(4 + upto(12));
+        const std::uint64_t num = near ? whole * 1000000 + static_cast<std::uint64_t>(p) : whole;
+        const std::uint64_t den = near ? 1000000 : 1;
+        const std::uint64_t g = std::gcd(num, den);
+        l.box.tpi.push_back(lathe::Rational{num / g, den / g});
         l.box.labels.push_back(std::to_string(l.box.tpi.back().num));
       }
       if (upto(2) == 0) {
