@@ -176,6 +176,11 @@ std::vector<Addition> additions(const Lathe &lathe, const std::vector<Thread> &l
       Addition add{teeth, nullptr, lathe, {}, Ranked{}};
       add.lathe.gears.push_back(static_cast<std::uint16_t>(teeth));
       add.list = allthreads(add.lathe);
+      // A gear that makes the list too long to make is none to buy.
+      if (std::none_of(add.list.begin(), add.list.end(),
+                       [](const Thread &t) { return t.shelf < 0; })) {
+        continue;
+      }
       // The threads the gear brings, and those it gives a simpler train:
       // the pairs of the others rank among themselves as they did.
       std::vector<bool> fresh(add.list.size(), true);

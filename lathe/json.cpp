@@ -44,16 +44,6 @@ std::string fraction(const Rational &r) {
   return quoted(std::to_string(r.num) + "/" + std::to_string(r.den));
 }
 
-// Whether the train is the one the gearbox's chart was made with: the
-// lever alone sets the thread.
-bool fitted(const Lathe &lathe, const Train &t) {
-  if (!lathe.hasbox || t.gears != lathe.box.input.gears) return false;
-  for (int k = 0; k < t.gears; ++k) {
-    if (t.teeth[k] != lathe.box.input.teeth[k]) return false;
-  }
-  return true;
-}
-
 std::string threadjson(const Lathe &lathe, const Thread &t) {
   const Train &tr = t.train;
   std::string chart = "null";
@@ -74,7 +64,7 @@ std::string threadjson(const Lathe &lathe, const Thread &t) {
   }
   return "{\"tpi\": " + number(t.value) + ", \"mm\": " + number(t.mm) +
          ", \"exact\": " + fraction(t.tpi) + standard + ", \"setup\": {\"chart\": " + chart +
-         ", \"gears\": [" + gears + "], \"fitted\": " + (fitted(lathe, tr) ? "true" : "false") +
+         ", \"gears\": [" + gears + "], \"fitted\": " + (t.fitted ? "true" : "false") +
          "}, \"setups\": " + std::to_string(t.trains) + "}";
 }
 

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <numeric>
 #include <string>
@@ -280,7 +279,8 @@ std::string folded(std::string_view text) {
       }
       k = next - 1;
     } else {
-      out += static_cast<char>(std::tolower(c));
+      // ASCII letters only, whatever the locale.
+      out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
   }
   return out;

@@ -184,6 +184,11 @@ std::string toolongline(std::uint64_t most) {
 }
 
 std::string setupstext(const Lathe &lathe, const Thread &thread) {
+  // A thread of the shelf is cut by its tap and die, not by the gears.
+  if (thread.shelf >= 0) {
+    return printed("%.4f tpi %.4f mm: %s, a tap and die of the shelf, no setup of the gears\n",
+                   thread.value, thread.mm, setuptext(lathe, thread).c_str());
+  }
   const std::vector<Setup> all = setups(lathe, thread.tpi);
   std::string text = printed("%.4f tpi %.4f mm: %zu setup%s, simplest first\n", thread.value,
                              thread.mm, all.size(), all.size() == 1 ? "" : "s");

@@ -114,6 +114,9 @@ TEST(Shelf, JoinsTheLathesThreads) {
             "   20.0000 tpi    1.2700 mm  1/4-20 UNC  (tap and die, 0.2500 in)\n"
             "   31.7500 tpi    0.8000 mm  M5x0.8  (tap and die, 5.000 mm)\n"
             "   32.0000 tpi    0.7937 mm  A 20 D 40  (1 train)\n");
+  EXPECT_EQ(
+      lathe::setupstext(l, list[2]),
+      "20.0000 tpi 1.2700 mm: 1/4-20 UNC, a tap and die of the shelf, no setup of the gears\n");
   EXPECT_EQ(lathe::datatext(l, list),
             "Threads of bench, cut by its change gears or its taps and dies\n"
             "STARTOFDATA\ntpi\n8 ; 40-20\n16 ; 3/8-16\n20 ; 1/4-20 UNC\n"
