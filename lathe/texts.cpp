@@ -134,9 +134,15 @@ bool istrain(std::string_view text) {
   return counts == 1 || counts == 3;
 }
 
-std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {
-  std::string text = heading(lathe, list.size()) + "\n";
-  for (const Thread &t : list) {
+std::string listhead(const Lathe &lathe, std::size_t count) {
+  return heading(lathe, count) + "\n";
+}
+
+std::string listlines(const Lathe &lathe, const Thread *threads, std::size_t first,
+                      std::size_t last) {
+  std::string text;
+  for (std::size_t k = first; k < last; ++k) {
+    const Thread &t = threads[k];
     if (t.shelf >= 0) {
       text += printed("%10.4f tpi %9.4f mm  %s\n", t.value, t.mm, shelftext(lathe, t).c_str());
       continue;
@@ -146,6 +152,10 @@ std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {
                     t.trains == 1 ? "" : "s");
   }
   return text;
+}
+
+std::string listtext(const Lathe &lathe, const std::vector<Thread> &list) {
+  return listhead(lathe, list.size()) + listlines(lathe, list.data(), 0, list.size());
 }
 
 std::size_t datamax() {

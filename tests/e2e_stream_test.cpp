@@ -143,9 +143,9 @@ TEST_P(Streams, EndWithTheReportOrStatusOneAndItsMessage) {
   if (c.setup.data == Data::trace_pipe && r.status == e2e::proc::untraced) {
     GTEST_SKIP() << "no idle tracing file system can be mounted here";
   }
-  if (c.setup.data == Data::trace_pipe) {
+  if (c.setup.data == Data::trace_pipe && c.setup.stop == 0) {
     // The read that never gets its bytes gives up after its bound of 3 s,
-    // not before, and not long after.
+    // not before, and not long after; a signal ends it sooner.
     EXPECT_GE(took, 3000);
     EXPECT_LT(took, 15000);
   }
@@ -399,6 +399,14 @@ Setup stopped(int sig, Out out = Out::terminal) {
 
 const std::string at_the_prompt = colours + first_prompt + reset + "\n";
 
+// The same while the data file's read waits, once the screen is set up.
+Setup stopped_in_the_read(int sig) {
+  Setup s = stopped(sig);
+  s.data = Data::trace_pipe;
+  s.stop_cue = colours;
+  return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Signals, Streams,
     ::testing::Values(
@@ -407,6 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"sighup_at_a_prompt", stopped(SIGHUP), 128 + SIGHUP, at_the_prompt, ""},
         Case{"sigquit_at_a_prompt", stopped(SIGQUIT), 128 + SIGQUIT, at_the_prompt, ""},
         Case{"sigint_on_a_pipe", stopped(SIGINT, Out::pipe), 128 + SIGINT, first_prompt, ""},
+        Case{"sigint_while_the_read_waits", stopped_in_the_read(SIGINT), 128 + SIGINT,
+             colours + reset + "\n", ""},
         Case{"sigint_ignored", ignoring(stopped(SIGINT, Out::pipe), SIGINT), 0, every_default, ""}),
     name);
 

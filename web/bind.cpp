@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -124,6 +126,61 @@ const Asked asked[] = {
     {"epitch", app::ask_epitch}, {"coarse", app::ask_coarse}, {"fine", app::ask_fine},
     {"cnut", app::ask_cnut},     {"fnut", app::ask_fnut},     {"motion", app::ask_motion},
 };
+
+// The fewest digits of `v` that read back to it: a thread's pitch put
+// into a field is the thread's to the last bit.
+std::string digits(double v) {
+  char text[40];
+  for (int n = 1; n <= 17; ++n) {
+    (void)std::snprintf(text, sizeof text, "%.*g", n, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
+}
+
+// The lathe's lead screw as its file most likely gave it: in mm when its
+// pitch in mm is a short decimal and its tpi is not, in tpi otherwise;
+// "" for a gearbox that replaces it.
+std::string leadscrewtext(const lathe::Lathe &l) {
+  const lathe::Rational &t = l.leadscrew;
+  if (t.num == 0 || t.den == 0) return "";
+  const bool shorttpi = t.num < (std::uint64_t{1} << 40) && (t.num * 10000) % t.den == 0;
+  const bool shortmm = t.den < (std::uint64_t{1} << 40) && (t.den * 254000) % t.num == 0;
+  if (!shorttpi && shortmm) return digits(25.4 / lathe::todouble(t)) + " mm";
+  return digits(lathe::todouble(t)) + " tpi";
+}
+
+// A thread of a lathe's pair: its tpi and mm per thread as the console
+// prints them, its pitch in full digits, and its simplest setup: the
+// train as set up ("A 80 B 60 C 40 D 50"), its tooth counts in the order
+// A, B, C, D, its chart position (null without a gearbox) and whether it
+// is the train the chart was made with ("fitted", the lever alone); for a
+// thread of the shelf, its designation ("shelf") and no train.
+void setupjson(Json &j, const char *name, const lathe::Lathe &l, const lathe::Thread &t) {
+  j.key(name).open('{');
+  j.key("tpi").str(fixed3(t.value)).key("mm").str(fixed3(app::mmconv(t.value)));
+  j.key("value").str(digits(t.value));
+  const bool shelf = t.shelf >= 0 && static_cast<std::size_t>(t.shelf) < l.shelf.size();
+  j.key("shelf");
+  if (shelf) {
+    j.str(l.shelf[static_cast<std::size_t>(t.shelf)].designation);
+  } else {
+    j.null();
+  }
+  j.key("train").str(shelf ? "" : lathe::traintext(l, t.train));
+  j.key("teeth").open('[');
+  for (int k = 0; k < t.train.gears && k < 4 && !shelf; ++k) j.num(t.train.teeth[k]);
+  j.close(']');
+  j.key("fitted").boolean(!shelf && t.fitted);
+  j.key("chart");
+  const auto chart = static_cast<std::size_t>(t.train.chart);
+  if (t.train.chart >= 0 && chart < l.box.labels.size()) {
+    j.str(l.box.labels[chart]);
+  } else {
+    j.null();
+  }
+  j.close('}');
+}
 
 }  // namespace
 
@@ -340,13 +397,15 @@ EMSCRIPTEN_KEEPALIVE const char *dt_compute(const char *epitch_text, int count, 
 // Lists the threads of the lathe file in the `size` bytes at `text`.
 // Returns the JSON of what the page shows of it: its fault ("problem", the
 // line the lathe's program writes for it, and the file's "line", 0 for a
-// fault without one), or its threads: their number, their list, whether a
-// data file holds them ("usable") and, when none does, the line that says
-// so. The threads stay for dt_lathedata.
+// fault without one), or its threads: their number, the list's heading
+// line ("head"; the lines themselves come from dt_lathelines, a few at a
+// time, since a large set's 40,000 take longer to write than to find),
+// whether a data file holds them ("usable") and, when none does, the line
+// that says so. The threads stay for dt_lathedata and dt_lathelines.
 EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
   const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
   const bool fits = bytes <= lathemax;
-  lathe::Listing l = fits ? lathe::listing(std::string_view(text, bytes), lathe::listpart)
+  lathe::Listing l = fits ? lathe::listing(std::string_view(text, bytes), 0)
                           : lathe::Listing{false, lathe::Problem{0, "", ""}, {}, {}, "", ""};
   const bool ok = l.ok;
   const lathe::Problem &problem = l.problem;
@@ -366,7 +425,7 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathe(const char *text, int size) {
   }
   j.key("line").num(ok ? 0 : static_cast<double>(problem.line));
   j.key("count").num(static_cast<double>(count));
-  j.key("list").str(l.list);
+  j.key("head").str(ok ? lathe::listhead(session.lathe, count) : "");
   j.key("usable").boolean(ok && count <= lathe::datamax());
   j.key("toomany");
   if (ok && count > lathe::datamax()) {
@@ -387,6 +446,89 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathedata() {
   Json j;
   j.open('{').key("data").str(lathe::datatext(session.lathe, session.threads)).close('}');
   session.json = j.text();
+  return session.json.c_str();
+}
+
+// Ranks the pairs of all the threads that dt_lathe listed last for the
+// answers typed into the page's fields (the desired pitch, the nuts and
+// the motion, each read as the console reads an answer): the `count` best,
+// by the lathe's own ranking (diffgears --pitch's). Returns the JSON of
+// the lathe (its name, its lead screw, whether a gearbox drives it), the
+// desired pitch as the best pair's lines print it, and the pairs, each with
+// both threads and their setups, its effective pitch, its error in tpi,
+// its gear changes and the lengths of its threads that the motion needs.
+EMSCRIPTEN_KEEPALIVE const char *dt_lathepairs(const char *epitch_text, const char *cnut_text,
+                                               const char *fnut_text, const char *motion_text,
+                                               int count) {
+  lathe::Ask ask{0, count > 0 ? static_cast<std::size_t>(count) : 0, 0, 0, 0};
+  ask.epitch = app::answer(epitch_text, app::ask_epitch.measure, app::default_epitch).value;
+  ask.cnut = app::answer(cnut_text, app::ask_cnut.measure, app::default_cnut).value;
+  ask.fnut = app::answer(fnut_text, app::ask_fnut.measure, app::default_fnut).value;
+  ask.motion = app::answer(motion_text, app::ask_motion.measure, app::default_motion).value;
+  const lathe::Lathe &l = session.lathe;
+  const std::vector<lathe::Thread> &list = session.threads;
+  const std::vector<lathe::Ranked> ranked = lathe::nestedpairs(l, list, ask);
+  Json j;
+  j.open('{');
+  j.key("lathe").open('{');
+  j.key("name").str(l.name).key("leadscrew").str(leadscrewtext(l)).key("gearbox").boolean(l.hasbox);
+  j.close('}');
+  j.key("epitch").str(fixed3(ask.epitch));
+  j.key("pairs").open('[');
+  for (const lathe::Ranked &r : ranked) {
+    const lathe::Thread &c = list[r.coarse];
+    const lathe::Thread &f = list[r.fine];
+    j.open('{');
+    setupjson(j, "coarse", l, c);
+    setupjson(j, "fine", l, f);
+    j.key("effective").str(fixed3(app::effpitch(c.value, f.value)));
+    j.key("error").str(fixed3(r.err));
+    j.key("changes").num(r.changes);
+    j.key("clen").str(fixed3(r.clen)).key("flen").str(fixed3(r.flen));
+    j.close('}');
+  }
+  j.close(']');
+  j.close('}');
+  session.json = j.text();
+  return session.json.c_str();
+}
+
+// The threads that dt_lathe listed last, as they lie in memory, and the
+// size of one: a listing made in a worker's module comes over to the
+// page's module (the same build) as these bytes, handed to dt_latheset.
+EMSCRIPTEN_KEEPALIVE const lathe::Thread *dt_lathethreads() {
+  return session.threads.data();
+}
+EMSCRIPTEN_KEEPALIVE int dt_threadbytes() {
+  return static_cast<int>(sizeof(lathe::Thread));
+}
+
+// Takes the listing of the lathe file in the `size` bytes at `text`, made
+// elsewhere: its `n` threads at `threads`, dt_lathethreads' bytes. Returns
+// 1, or 0 when the text is no lathe file (then nothing is kept).
+EMSCRIPTEN_KEEPALIVE int dt_latheset(const char *text, int size, const lathe::Thread *threads,
+                                     int n) {
+  static_assert(std::is_trivially_copyable<lathe::Thread>::value,
+                "a thread crosses between modules as its bytes");
+  lathe::Problem problem{0, "", ""};
+  session.lathe = lathe::Lathe{};
+  session.threads.clear();
+  const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
+  if (bytes > lathemax ||
+      !lathe::readlathe(std::string_view(text, bytes), session.lathe, problem)) {
+    return 0;
+  }
+  if (n > 0) session.threads.assign(threads, threads + n);
+  return 1;
+}
+
+// The lines of the thread list from the `first` thread to before the
+// `last` (each cut to the list's length), as the list writes them.
+EMSCRIPTEN_KEEPALIVE const char *dt_lathelines(int first, int last) {
+  const std::size_t count = session.threads.size();
+  const std::size_t to = last > 0 ? std::min(static_cast<std::size_t>(last), count) : 0;
+  const std::size_t from = first > 0 ? std::min(static_cast<std::size_t>(first), to) : 0;
+  session.json = lathe::listlines(session.lathe, session.threads.data(), from, to);
   return session.json.c_str();
 }
 

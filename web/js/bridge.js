@@ -109,6 +109,23 @@ export function lathe(text) {
   return withTexts([text], (m, [t]) => json(m, m._dt_lathe(t.p, t.n)));
 }
 
+// Takes a listing made in the worker: the lathe file's text and its `n`
+// threads as their bytes. False when the text is no lathe file.
+export function latheSet(text, threads, n) {
+  return withTexts([text, threads], (m, [t, th]) => m._dt_latheset(t.p, t.n, th.p, n) === 1);
+}
+
+// The lines of the thread list from the `first` thread to before the `last`.
+export function latheLines(first, last) {
+  return guarded((m) => m.UTF8ToString(m._dt_lathelines(first, last)));
+}
+
+// The best pairs of all the lathe's threads for the fields' texts (the
+// desired pitch, the nuts and the motion), `count` of them.
+export function lathePairs(texts, count) {
+  return withTexts(texts, (m, t) => json(m, m._dt_lathepairs(t[0].p, t[1].p, t[2].p, t[3].p, count)));
+}
+
 // The data file of the threads that lathe() listed last; '' for none.
 export function latheData() {
   return guarded((m) => json(m, m._dt_lathedata()).data);

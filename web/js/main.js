@@ -13,6 +13,8 @@ import * as gutter from './gutter.js';
 import * as job from './job.js';
 import * as ranked from './ranked.js';
 import * as sheet from './sheet.js';
+import * as lathepairs from './lathepairs.js';
+import { pairPictures } from './trainpic.js';
 
 const $ = (id) => document.getElementById(id);
 let ids = [];         // the answer fields, in the dialogue's order
@@ -29,6 +31,7 @@ function loadTable(bytes) {
     // The passed-over lines' places of a table that loads on the page's
     // thread; a larger one is no lathe's list to be edited.
     gutter.links(bytes.length <= loader.inPage ? r.lines : [], r);
+    lathe.checkTable();
     pick = keptPick; // -1 but for the first table of a kept job
     keptPick = -1;
     if (overflow) sheet.show(null);
@@ -37,8 +40,22 @@ function loadTable(bytes) {
   });
 }
 
+// The report's pair drawn, when its setups are known: a pair chosen among
+// the lathe's, or a ranked row of a table from a lathe.
+let computed = null; // dt_compute's latest result
+function pictures() {
+  const pair = lathepairs.chosen() ?? (computed ? trains.pairSetups(computed, lathepairs.latheShown()) : null);
+  $('pair-pictures').hidden = pair === null;
+  $('pair-pictures').replaceChildren(...(pair === null ? [] : pairPictures(pair)));
+}
+
 function update() {
-  if (overflow || !loader.ready()) return;
+  lathe.rank(['epitch', 'cnut', 'fnut', 'motion'].map((id) => $(id).value), rowcount($('rowcount').value));
+  computed = null;
+  if (overflow || !loader.ready()) {
+    pictures();
+    return;
+  }
   const start = performance.now();
   let r;
   try {
@@ -49,6 +66,9 @@ function update() {
   }
   showCompute(r, ids);
   trains.show(r);
+  computed = r;
+  pictures();
+  lathepairs.follow();
   $('drawing').replaceChildren(...drawing(r.report));
   ranked.follow(r);
   sheet.show(r);
@@ -105,6 +125,7 @@ function init() {
     }
   });
   gutter.start();
+  lathepairs.start(update, pictures);
   loader.start(table.dropRead);
   keptPick = job.restore(ids);
   table.start(loadTable);
@@ -120,6 +141,7 @@ window.diffthread = {
   loaded: new Promise((resolve, reject) => { loaded = { resolve, reject }; }),
   timing,
   loads: 0, // tables loaded so far, for scripts that wait for one
+  lists: 0, // lathe files listed so far, likewise
   // The bytes that the calculator reads, and the text that Save writes.
   tableBytes: () => table.bytes().slice(),
   savedText: () => table.savedText(),

@@ -7,6 +7,9 @@
 import * as bridge from './bridge.js';
 import { drawing } from './drawing.js';
 import { ready } from './loader.js';
+import * as lathepairs from './lathepairs.js';
+import { tableFromLathe } from './lathe.js';
+import { fromRemark, placesText, trainPicture } from './trainpic.js';
 
 const $ = (id) => document.getElementById(id);
 let latest = null; // dt_compute's result that the sheet is for; null for none
@@ -29,9 +32,49 @@ function today() {
   return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
 }
 
+// The setups of the sheet's pair, as far as they are known: those of a
+// pair chosen among the lathe's, or the trains that the table's lines
+// name. {coarse, fine, lathe}, a thread without one null, the lathe null
+// when the table is not from the lathe shown; null when neither has one.
+function setups(s) {
+  const c = lathepairs.chosen();
+  if (c !== null && c.coarse.tpi === s.coarse.tpi && c.fine.tpi === s.fine.tpi) {
+    const named = (t) => ({ ...t, train: t.setup.shelf || t.setup.train });
+    return { coarse: named(c.coarse), fine: named(c.fine), lathe: c.lathe };
+  }
+  const thread = (t) => {
+    const setup = fromRemark(t.train);
+    return setup === null ? null : { tpi: t.tpi, setup, train: t.train };
+  };
+  const got = { coarse: thread(s.coarse), fine: thread(s.fine), lathe: tableFromLathe() ? lathepairs.latheShown() : null };
+  return got.coarse === null && got.fine === null ? null : got;
+}
+
+// The lathe the setups are for: its name and its lead screw.
+function latheLine(lathe) {
+  if (lathe === null) return [];
+  const screw = lathe.gearbox ? 'a gearbox drives the lead screw' : `lead screw ${lathe.leadscrew}`;
+  return [el('p', 'sheet-lathe', `Lathe: ${lathe.name || 'unnamed'}, ${screw}`)];
+}
+
+// Beside each thread of the pair, its train drawn, the gears' places said.
+function trainPictures(set) {
+  if (set === null) return [];
+  const figure = (kind, t) => (t === null ? el('div', '') : el('figure', '',
+    ...(t.setup.teeth.length > 0 ? [trainPicture(t.setup, set.lathe, 'sheet-', 0.11)] : []),
+    el('figcaption', '', `${kind} ${t.tpi} tpi: ${placesText(t.setup, set.lathe)}`)));
+  return [el('div', 'sheet-trains', figure('coarse', set.coarse), figure('fine', set.fine))];
+}
+
 // The pair: each thread's tpi and mm per thread, and its train when the
-// table gives one.
-function pair(s) {
+// table gives one (or the pair is one of the lathe's).
+function pair(s, set) {
+  if (set !== null) {
+    s = {
+      coarse: { ...s.coarse, train: set.coarse ? set.coarse.train : s.coarse.train },
+      fine: { ...s.fine, train: set.fine ? set.fine.train : s.fine.train },
+    };
+  }
   const trains = s.coarse.train !== null || s.fine.train !== null;
   const head = ['', 'tpi', 'mm/thrd'].concat(trains ? ['gear train'] : []);
   const line = (name, t) => row({ text: name, head: true }, t.tpi, t.mm,
@@ -98,12 +141,14 @@ export function make() {
   const title = $('sheet-title').value.trim();
   const notes = $('sheet-notes').value.trim();
   const figure = el('div', 'sheet-drawing', ...drawing(r.report, 'sheet-'));
+  const set = setups(s);
   sheet.replaceChildren(
     el('header', '', el('h1', '', title || 'Differential screw'), el('p', 'sheet-date', today())),
     el('p', 'sheet-notes', notes),
-    el('div', 'sheet-top', el('div', '', el('h2', '', 'Pair'), pair(s),
-      el('p', 'sheet-desired', `${labels.epitch}: ${s.epitch} tpi`)),
+    el('div', 'sheet-top', el('div', '', el('h2', '', 'Pair'), pair(s, set),
+      el('p', 'sheet-desired', `${labels.epitch}: ${s.epitch} tpi`), ...latheLine(set ? set.lathe : null)),
       el('div', '', el('h2', '', 'Nuts and motion'), lengths(s))),
+    ...trainPictures(set),
     el('h2', '', 'Travel'),
     ...report(s, r.report.present, r.report.lines),
     figure,

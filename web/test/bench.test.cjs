@@ -180,6 +180,8 @@ test('a line\'s remark names a train only when it is two or four tooth counts as
   const remarks = [
     ['\t80-60-40-50', '80-60-40-50'], ['; 40-40', '40-40'], ['; 90/127', null], ['80/60 40/50', null],
     ['; 20 - 50 - 40 - 80', null], ['40:40', null], ['40-60-40', null],
+    // A gearbox lathe's chart position stays with its train.
+    ['; 40-30 at chart 20', '40-30 at chart 20'], ['; 40-30 at chart 1.25 mm', '40-30 at chart 1.25 mm'],
     ['; 1/2 in coarse', null], ['; M6', null], ['40', null], ['40-60-40-50-30', null], ['40-60-', null],
     ['80-6000', null], ['401-40', null], ['40-60x', null], ['', null],
   ];

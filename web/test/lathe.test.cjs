@@ -40,15 +40,20 @@ after(async () => {
 
 // A fresh tab on the page with nothing kept from an earlier test.
 async function open(width = 1280, height = 800) {
-  return fresh(browser, pageUrl, { width, height, foreign: foreign, problems });
+  const page = await fresh(browser, pageUrl, { width, height, foreign: foreign, problems });
+  await page.waitForFunction(() => window.diffthread.lists > 0);
+  return page;
 }
+
+// Waits for the table to load after `before` loads.
+const loaded = (page, before) => page.waitForFunction((n) => window.diffthread.loads > n, {}, before);
 
 // diffgears on a lathe file named as the page names its own, lathe.toml:
 // its output, its message and its status.
 function gears(text, ...options) {
   const dir = fs.mkdtempSync(path.join(profile, 'run-'));
   fs.writeFileSync(path.join(dir, 'lathe.toml'), text);
-  const run = spawnSync(diffgears, [...options, 'lathe.toml'], { cwd: dir, encoding: 'utf8' });
+  const run = spawnSync(diffgears, [...options, 'lathe.toml'], { cwd: dir, encoding: 'utf8', maxBuffer: 1 << 26 });
   fs.rmSync(dir, { recursive: true, force: true });
   return { out: run.stdout, err: run.stderr, status: run.status };
 }
@@ -73,13 +78,34 @@ function setLathe(page, text) {
   }), text);
 }
 
+// The thread list as the section shows it: the heading line and every
+// thread, read from the box a view at a time, from its top to its end.
+function listed(page) {
+  return page.evaluate(async () => {
+    const $ = (id) => document.getElementById(id);
+    const box = $('lathe-threads');
+    if (box.hidden) return $('lathe-count').textContent;
+    const lines = [];
+    for (let top = 0; ; top += box.clientHeight) {
+      box.scrollTop = top;
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      const view = $('lathe-window');
+      const first = Number(view.dataset.first);
+      view.textContent.split('\n').forEach((l, k) => { lines[first + k] = l; });
+      if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) break;
+    }
+    box.scrollTop = 0;
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    return [$('lathe-count').textContent, ...Array.from(lines, (l) => l ?? '(not shown)')].join('\n');
+  });
+}
+
 // What the section shows.
-function shown(page) {
-  return page.evaluate(() => {
+async function shown(page) {
+  const got = await page.evaluate(() => {
     const $ = (id) => document.getElementById(id);
     return {
       text: $('lathe-editor').value,
-      threads: $('lathe-threads').textContent,
       problem: $('lathe-problem').textContent,
       toomany: $('lathe-toomany').textContent,
       invalid: $('lathe-editor').getAttribute('aria-invalid'),
@@ -88,9 +114,15 @@ function shown(page) {
       use: !$('lathe-use').disabled,
     };
   });
+  got.threads = await listed(page);
+  return got;
 }
 
 const oneline = (text) => text.replace(/\n$/, '');
+
+// A set of 30 gears, 20 to 160 in fives and 127, on an 8 tpi lead screw:
+// some 40,000 threads.
+const thirty = `# Thirty change gears\nleadscrew = "8 tpi"\ngears = [127, ${Array.from({ length: 29 }, (_, k) => 20 + 5 * k).join(', ')}]\n`;
 
 test('the example lathes\' threads and trains are the lathe program\'s', { skip: !diffgears }, async () => {
   const page = await open();
@@ -212,6 +244,7 @@ test('"Use these threads" opens the lathe\'s data file as the table, and the pai
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'lathe-use', name);
     await page.keyboard.press('Enter');
+    await loaded(page, loads);
     assert.equal(await page.evaluate(() => window.diffthread.loads), loads + 1, name);
     const data = gears(text, '--data');
     assert.equal(data.status, 0, name);
@@ -240,7 +273,7 @@ test('"Use these threads" opens the lathe\'s data file as the table, and the pai
   // its trains; so does the lathe file as edited.
   await setLathe(page, `# edited\n${example('mini-lathe.toml')}`);
   await page.reload();
-  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0);
+  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0 && window.diffthread.lists > 0);
   assert.equal((await shown(page)).text, `# edited\n${example('mini-lathe.toml')}`);
   assert.notEqual((await shownTrains(page)).best, null);
   // A table that is not a lathe's shows no trains, though its lines have
@@ -252,6 +285,173 @@ test('"Use these threads" opens the lathe\'s data file as the table, and the pai
   // The example lathe again.
   await setLathe(page, null);
   assert.equal((await shown(page)).text, example('mini-lathe.toml'));
+  await page.close();
+});
+
+// The pairs of diffgears --pitch P --count 10 as it writes them: each
+// pair's effective pitch, error and gear changes, and each thread's tpi,
+// length and train.
+function rankedByGears(text, pitch) {
+  const out = gears(text, '--pitch', pitch, '--count', '10').out;
+  const thread = (kind) => ` +${kind} +(\\S+) tpi = +\\S+ mm\\/thrd  length +(\\S+) in  (.+)`;
+  const pair = new RegExp(`^ *\\d+\\. effective pitch (\\S+) tpi, error (\\S+) tpi, (\\d+ gear changes?)\\n${thread('coarse')}\\n${thread('fine')}$`, 'gm');
+  return [...out.matchAll(pair)].map((m) => ({
+    effective: m[1], error: m[2], changes: m[3], coarse: m[4], coarseLength: m[5], coarseTrain: m[6],
+    fine: m[7], fineLength: m[8], fineTrain: m[9],
+  }));
+}
+
+// The lathe section's ranked pairs as it shows them.
+function shownPairs(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#lathe-pairs li')].map((li) => {
+    const head = /effective pitch (\S+) tpi, error (\S+) tpi, (\d+ gear changes?)$/.exec(li.querySelector('label').textContent);
+    const [c, f] = [...li.querySelectorAll('.lathe-pair-thread')].map((d) => {
+      const m = /^(?:coarse|fine) (\S+) tpi = \S+ mm\/thrd, length (\S+) in/.exec(d.textContent);
+      return { tpi: m[1], length: m[2], places: d.querySelector('.places').textContent };
+    });
+    return {
+      effective: head[1], error: head[2], changes: head[3],
+      coarse: c.tpi, coarseLength: c.length, coarsePlaces: c.places, fine: f.tpi, fineLength: f.length, finePlaces: f.places,
+    };
+  }));
+}
+
+// Where a train's gears go, as the page says it, from diffgears' train
+// ("A 80 B 60 C 40 D 50", after "chart 12, " with a gearbox); `input` is
+// the train the gearbox's chart was made with, whose setups are as fitted.
+function places(train, gearbox, input = null) {
+  const m = /^(?:chart (.+), )?(A (\d+) (?:B (\d+) C (\d+) )?D (\d+))$/.exec(train);
+  const d = gearbox ? 'the gearbox input' : 'the lead screw';
+  const said = m[4] ? `A ${m[3]} on the spindle side, B ${m[4]} and C ${m[5]} together on the stud, D ${m[6]} on ${d}` :
+    `A ${m[3]} on the spindle side, D ${m[6]} on ${d}, an idler of any size between`;
+  return `${m[1] ? `chart ${m[1]}: ` : ''}${said}${gearbox && m[2] === input ? ' (as fitted)' : ''}`;
+}
+
+const gearbox = 'name = "Gearbox lathe"\ngears = [20, 30, 40, 40, 60, 80]\nstages = 2\n\n[gearbox]\ninput = [40, 40]\nthreads = [8, 10, 12, 16, 20]\n';
+
+// Types `value` into the page's field `id`.
+const typeField = (page, id, value) => page.evaluate((id, value) => {
+  const input = document.getElementById(id);
+  input.value = value;
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+}, id, value);
+
+test('the section ranks the pairs of all the lathe\'s threads as diffgears does, each gear\'s place said', { skip: !diffgears }, async () => {
+  const page = await open();
+  const unnarrowed = example('mini-lathe.toml').split('\n').filter((l) => !/^tpi_m/.test(l)).join('\n');
+  const cases = [
+    // 1,317 threads: more than a table takes, all of them ranked.
+    { name: 'the example set without its range', text: unnarrowed, pitch: '100', box: false },
+    // 16 and 20 tpi at two chart positions with the train the chart was
+    // made with: no gear changed.
+    { name: 'a gearbox lathe', text: gearbox, pitch: '80', box: true },
+  ];
+  for (const c of cases) {
+    await setLathe(page, c.text);
+    await typeField(page, 'epitch', c.pitch);
+    const want = rankedByGears(c.text, c.pitch);
+    assert.equal(want.length, 10, c.name);
+    const expected = want.map((w) => ({
+      effective: w.effective, error: w.error, changes: w.changes,
+      coarse: w.coarse, coarseLength: w.coarseLength, coarsePlaces: places(w.coarseTrain, c.box, 'A 40 D 40'),
+      fine: w.fine, fineLength: w.fineLength, finePlaces: places(w.fineTrain, c.box, 'A 40 D 40'),
+    }));
+    await page.waitForFunction((e) => document.querySelector('#lathe-pairs li .places')?.textContent === e, {}, expected[0].coarsePlaces);
+    assert.equal(await page.$eval('#lathe-pairs-for', (e) => e.textContent), `${Number(c.pitch).toFixed(3)} tpi`, c.name);
+    assert.deepEqual(await shownPairs(page), expected, c.name);
+    if (c.box) assert.ok(expected.some((e) => / \(as fitted\)$/.test(e.coarsePlaces + e.finePlaces)), `${c.name}: a setup as fitted`);
+  }
+  await page.close();
+});
+
+test('a pair chosen among the lathe\'s is the report\'s, its trains drawn to scale and labelled, on the sheet too', { skip: !diffgears }, async () => {
+  const page = await open();
+  await page.waitForFunction(() => document.querySelectorAll('#lathe-pairs li').length > 0);
+  const want = rankedByGears(example('mini-lathe.toml'), '100');
+  for (const k of [0, 1]) {
+    await page.click(`#lathe-pair-${k}`);
+    const got = await page.evaluate(() => {
+      const $ = (id) => document.getElementById(id);
+      return {
+        checked: [...document.querySelectorAll('#lathe-pairs input')].filter((i) => i.checked).map((i) => Number(i.value)),
+        coarse: Number($('coarse').value),
+        fine: Number($('fine').value),
+        report: $('report').textContent.split('\n')[0],
+        pictures: [...$('pair-pictures').querySelectorAll('figure')].map((f) => ({
+          caption: f.querySelector('figcaption').textContent,
+          gears: [...f.querySelectorAll('circle')].map((c) => ({ r: Number(c.getAttribute('r')), idler: c.classList.contains('idler') })),
+          labels: [...f.querySelectorAll('.gear-label')].map((t) => t.textContent),
+          names: [...f.querySelectorAll('.gear-place')].map((t) => t.textContent),
+        })),
+      };
+    });
+    const w = want[k];
+    assert.deepEqual(got.checked, [k]);
+    assert.deepEqual([got.coarse.toFixed(3), got.fine.toFixed(3)], [w.coarse, w.fine]);
+    // The report's first line, the effective pitch, is the pair's.
+    assert.equal(/ = (\S+) tpi$/.exec(got.report)[1], w.effective);
+    assert.equal(got.pictures.length, 2);
+    for (const [n, kind, tpi, train] of [[0, 'Coarse', w.coarse, w.coarseTrain], [1, 'Fine', w.fine, w.fineTrain]]) {
+      const pic = got.pictures[n];
+      const where = `${kind}: ${train}`;
+      assert.equal(pic.caption, `${kind} thread, ${tpi} tpi: ${places(train, false)}`);
+      // Each gear a circle of half its teeth, labelled with its place; a
+      // simple train's idler dashed and labelled as such.
+      const words = train.split(' ');
+      const teeth = words.filter((x, j) => j % 2).map(Number);
+      const labels = words.flatMap((x, j) => (j % 2 ? [`${words[j - 1]} ${x}`] : []));
+      assert.deepEqual(pic.gears.filter((g) => !g.idler).map((g) => g.r).sort((a, b) => a - b),
+        teeth.map((t) => t / 2).sort((a, b) => a - b), where);
+      assert.deepEqual(pic.labels.filter((l) => l !== 'idler').sort(), labels.sort(), where);
+      assert.equal(pic.gears.some((g) => g.idler), teeth.length === 2, where);
+      assert.deepEqual(pic.names, teeth.length === 4 ? ['spindle', 'stud', 'lead screw'] : ['spindle', 'lead screw'], where);
+    }
+  }
+  // The sheet carries the lathe, its lead screw and the same drawings.
+  await page.emulateMediaType('print');
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  const sheet = await page.evaluate(() => ({
+    lathe: document.querySelector('#sheet .sheet-lathe')?.textContent ?? null,
+    pictures: document.querySelectorAll('#sheet .sheet-trains svg').length,
+    captions: [...document.querySelectorAll('#sheet .sheet-trains figcaption')].map((f) => f.textContent),
+  }));
+  await page.emulateMediaType('screen');
+  assert.equal(sheet.lathe, 'Lathe: Mini-lathe, 16 tpi lead screw, lead screw 16 tpi');
+  assert.equal(sheet.pictures, 2);
+  assert.deepEqual(sheet.captions, [`coarse ${want[1].coarse} tpi: ${places(want[1].coarseTrain, false)}`,
+    `fine ${want[1].fine} tpi: ${places(want[1].fineTrain, false)}`]);
+  // A pair of the user's own is none of the lathe's: nothing is drawn.
+  await typeField(page, 'coarse', '13');
+  assert.equal(await page.$eval('#pair-pictures', (e) => e.hidden), true);
+  assert.equal(await page.$$eval('#lathe-pairs input', (inputs) => inputs.filter((i) => i.checked).length), 0);
+  await page.close();
+});
+
+test('a table made from an earlier lathe file says so, and is made again from the lathe file as it stands', { skip: !diffgears }, async () => {
+  const page = await open();
+  const stale = () => page.$eval('#table-stale', (e) => (e.hidden ? null : e.textContent));
+  assert.equal(await stale(), null);
+  let n = await page.evaluate(() => window.diffthread.loads);
+  await page.click('#lathe-use');
+  await loaded(page, n);
+  assert.equal(await stale(), null);
+  const edited = example('mini-lathe.toml').replace('tpi_max = 32', 'tpi_max = 24');
+  await setLathe(page, edited);
+  assert.equal(await stale(), 'This table was made from an earlier lathe file: Use these threads again');
+  // Over a reload too.
+  await page.reload();
+  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0 && window.diffthread.lists > 0);
+  assert.equal(await stale(), 'This table was made from an earlier lathe file: Use these threads again');
+  n = await page.evaluate(() => window.diffthread.loads);
+  await page.click('#table-stale-use');
+  await loaded(page, n);
+  assert.equal(await stale(), null);
+  const bytes = await page.evaluate(() => [...window.diffthread.tableBytes()]);
+  assert.equal(Buffer.from(bytes).toString('utf8'), gears(edited, '--data').out);
+  // A table of another kind is no lathe's, whatever the lathe file says.
+  await page.click('#reset');
+  await setLathe(page, example('mini-lathe.toml'));
+  assert.equal(await stale(), null);
   await page.close();
 });
 
@@ -270,6 +470,7 @@ test('more threads than a data file holds: the lathe program\'s message, and no 
   // The disabled button changes nothing and is passed over by the keyboard.
   const before = await page.evaluate(() => window.diffthread.loads);
   await page.click('#lathe-use');
+  await new Promise((resolve) => setTimeout(resolve, 200));
   await page.focus('#lathe-editor');
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'lathe-reset');
@@ -315,19 +516,65 @@ test('the lathe file is bound as diffgears bounds it, and storage that refuses i
     for (const key of Object.keys(localStorage)) if (key.startsWith('filler-')) localStorage.removeItem(key);
   });
   await page.reload();
-  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0);
+  await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0 && window.diffthread.lists > 0);
   assert.equal((await shown(page)).text, base);
   assert.equal(await page.$eval('#lathe-kept', (e) => e.textContent), 'The lathe file edited last (0.1 MB) was not kept, so this is the example lathe: the browser\'s storage for this page was full.');
   await page.close();
 });
 
-test('speed: the thread list follows a keystroke within 100 ms', async () => {
+test('a list of 40,000 threads shows the lines in view, scrolled by the keyboard', { skip: !diffgears }, async () => {
+  const page = await open();
+  await setLathe(page, thirty);
+  const want = gears(thirty).out.replace(/\n$/, '').split('\n');
+  const view = () => page.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    return {
+      count: $('lathe-count').textContent,
+      first: Number($('lathe-window').dataset.first),
+      lines: $('lathe-window').textContent.split('\n'),
+      top: $('lathe-threads').scrollTop,
+      visible: Math.round($('lathe-threads').clientHeight / $('lathe-window').getBoundingClientRect().height * $('lathe-window').textContent.split('\n').length),
+    };
+  });
+  // Until the box stops scrolling: the keys scroll it smoothly.
+  const settled = () => page.evaluate(async () => {
+    const box = document.getElementById('lathe-threads');
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    for (let top = -1, same = 0; same < 3; await frame()) {
+      same = box.scrollTop === top ? same + 1 : 0;
+      top = box.scrollTop;
+    }
+  });
+  const agrees = (got, where) => {
+    assert.equal(got.count, want[0], where);
+    assert.deepEqual(got.lines, want.slice(1 + got.first, 1 + got.first + got.lines.length), where);
+    assert.ok(got.lines.length < 200, `${where}: ${got.lines.length} lines laid out`);
+  };
+  agrees(await view(), 'at the top');
+  await page.focus('#lathe-threads');
+  for (const [key, where] of [['PageDown', 'a page down'], ['End', 'at the end'], ['Home', 'back at the top']]) {
+    await page.keyboard.press(key);
+    await settled();
+    const got = await view();
+    agrees(got, where);
+    const lineHeight = await page.$eval('#lathe-window', (e) => parseFloat(getComputedStyle(e).lineHeight));
+    const inView = Math.floor(got.top / lineHeight);
+    assert.ok(got.first <= inView && inView < got.first + got.lines.length, where);
+    if (key === 'End') assert.equal(got.lines[got.lines.length - 1], want[want.length - 1]);
+    if (key === 'Home') assert.equal(got.top, 0);
+    if (key === 'PageDown') assert.ok(got.top > 0);
+  }
+  await page.close();
+});
+
+test('speed: the thread list follows a keystroke within 100 ms, and never holds up the page', async () => {
   const page = await open();
   const figures = {};
   const cases = [
     ['example_lathe', example('mini-lathe.toml')],
     // Its set without the range: 1,317 threads, too many for a data file.
     ['example_set_unnarrowed', example('mini-lathe.toml').split('\n').filter((l) => !/^tpi_m/.test(l)).join('\n')],
+    ['thirty_gears', thirty],
   ];
   for (const [name, text] of cases) {
     await setLathe(page, text);
@@ -340,6 +587,10 @@ test('speed: the thread list follows a keystroke within 100 ms', async () => {
     // at a time.
     await page.evaluate(() => {
       window.latheDelays = [];
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.longTasks.push(Math.round(e.duration));
+      }).observe({ type: 'longtask' });
       let keyed = null;
       const editor = document.getElementById('lathe-editor');
       editor.addEventListener('keydown', (e) => { keyed = e.timeStamp; });
@@ -355,34 +606,52 @@ test('speed: the thread list follows a keystroke within 100 ms', async () => {
       await page.waitForFunction((n) => window.latheDelays.length > n, { timeout: 5000 }, k);
     }
     const delays = (await page.evaluate(() => window.latheDelays)).sort((a, b) => a - b);
-    figures[name] = { median_ms: Number(((delays[9] + delays[10]) / 2).toFixed(1)), max_ms: Number(delays[19].toFixed(1)) };
+    figures[name] = {
+      median_ms: Number(((delays[9] + delays[10]) / 2).toFixed(1)),
+      max_ms: Number(delays[19].toFixed(1)),
+      long_tasks_ms: await page.evaluate(() => window.longTasks),
+    };
     assert.equal((await shown(page)).text, text, name);
     await page.reload();
-    await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0);
+    await page.waitForFunction(() => window.diffthread && window.diffthread.loads > 0 && window.diffthread.lists > 0);
   }
+  // The relist of 40,000 threads against the example's 379, measured in one run.
+  figures.thirty_over_example = Number((figures.thirty_gears.median_ms / figures.example_lathe.median_ms).toFixed(2));
   fs.writeFileSync(path.join(outDir, 'lathe-performance.json'), `${JSON.stringify(figures, null, 2)}\n`);
   console.log(`# the thread list after a keystroke: ${JSON.stringify(figures)}`);
   // The goal on the median: a machine busy with other work delays a key now and then.
-  for (const [name, f] of Object.entries(figures)) assert.ok(f.median_ms < 100, `${name}: ${f.median_ms} ms`);
+  for (const name of ['example_lathe', 'example_set_unnarrowed']) assert.ok(figures[name].median_ms < 100, `${name}: ${figures[name].median_ms} ms`);
+  // However long the listing takes, the page's own thread is never held
+  // for more than 50 ms at a time.
+  for (const name of ['example_lathe', 'example_set_unnarrowed', 'thirty_gears']) assert.deepEqual(figures[name].long_tasks_ms, [], name);
   await page.close();
 });
 
 test('both screen widths: the section and the trains of the pairs fit, screenshots', async () => {
   for (const [width, height] of [[1280, 800], [360, 740]]) {
     const page = await open(width, height);
+    const n = await page.evaluate(() => window.diffthread.loads);
     await page.click('#lathe-use');
+    await loaded(page, n);
     assert.ok(await page.$eval('#rows', (rows) => rows.querySelectorAll('small.train').length > 0), `${width} px`);
+    // A pair of the lathe's chosen, its trains drawn above the report.
+    await page.waitForSelector('#lathe-pair-0');
+    await page.click('#lathe-pair-0');
     const fit = await page.evaluate(() => {
       const box = (id) => document.getElementById(id).getBoundingClientRect();
-      const section = box('lathe-section');
+      const within = (id, outer) => box(id).left >= box(outer).left && box(id).right <= box(outer).right && box(id).width > 0;
       return {
         scroll: document.documentElement.scrollWidth - document.documentElement.clientWidth,
-        inside: ['lathe-editor', 'lathe-use', 'lathe-reset', 'lathe-threads']
-          .filter((id) => box(id).left < section.left || box(id).right > section.right || box(id).width === 0),
+        inside: ['lathe-editor', 'lathe-use', 'lathe-reset', 'lathe-threads', 'lathe-pairs']
+          .filter((id) => !within(id, 'lathe-section')).concat(within('pair-pictures', 'report-section') ? [] : ['pair-pictures']),
+        // Every pair's lines and every drawing within its box.
+        cut: [...document.querySelectorAll('#lathe-pairs li, #pair-pictures figure')]
+          .filter((e) => e.scrollWidth > e.clientWidth + 1).map((e) => e.textContent.slice(0, 40)),
       };
     });
     assert.ok(fit.scroll <= 0, `${width} px: ${fit.scroll} px to scroll sideways`);
     assert.deepEqual(fit.inside, [], `${width} px`);
+    assert.deepEqual(fit.cut, [], `${width} px`);
     for (const id of ['lathe-section', 'best-section']) {
       const shot = await (await page.$(`#${id}`)).screenshot({ path: path.join(outDir, `${id}-${width}x${height}.png`) });
       if (id === 'lathe-section' && width === 1280) pictures.picture('lathe', shot);

@@ -598,7 +598,8 @@ test('the page works from a static server too', async () => {
     assert.equal(run.status, 0);
     assert.match(run.output, /You can cut this thread directly/);
     assert.equal(await page.$eval('#count', (e) => e.textContent), 'Number of data items read = 72');
-    assert.deepEqual(requested, [url]);
+    // The page itself, and the workers it makes of itself.
+    assert.deepEqual(requested.filter((r) => !r.startsWith(`blob:${new URL(url).origin}/`)), [url]);
   } finally {
     await page.close();
     server.close();

@@ -206,6 +206,13 @@ bool istrain(std::string_view text);
 // train and how many trains cut it, after a heading line.
 std::string listtext(const Lathe &lathe, const std::vector<Thread> &list);
 
+// The list's heading line for `count` threads, and its lines of the
+// threads from `first` to before `last` (both within `count`): the pieces
+// of listtext, for a front end that shows a long list a part at a time.
+std::string listhead(const Lathe &lathe, std::size_t count);
+std::string listlines(const Lathe &lathe, const Thread *threads, std::size_t first,
+                      std::size_t last);
+
 // The most threads a data file of the console takes.
 std::size_t datamax();
 
