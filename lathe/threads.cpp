@@ -213,13 +213,13 @@ class Ratios {
   void add(std::uint32_t num, std::uint32_t den, const Train &t, std::uint32_t sum,
            std::uint32_t order, std::uint32_t count = 1) {
     const u64 h = hash(num, den);
-    const u64 tag = h & ~u64{0xffffffffu};
+    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32) & ~index;
     std::size_t at = static_cast<std::size_t>(h) & mask_;
     while (slots_[at] != empty) {
       // A slot holds its ratio's tag beside its place in the list: most
       // slots of other ratios are passed over without the list.
-      if ((slots_[at] & ~u64{0xffffffffu}) == tag) {
-        Ratio &r = list_[static_cast<std::uint32_t>(slots_[at])];
+      if ((slots_[at] & ~index) == tag) {
+        Ratio &r = list_[slots_[at] & index];
         if (u64{r.num} * den == u64{num} * r.den) {
           r.count += count;
           if (simpler(t.gears, sum, order, r.gears, r.sum, r.order)) r.take(t, sum, order);
@@ -228,7 +228,7 @@ class Ratios {
       }
       at = (at + 1) & mask_;
     }
-    slots_[at] = tag | list_.size();
+    slots_[at] = tag | static_cast<std::uint32_t>(list_.size());
     list_.emplace_back(num, den, t, order, sum, count, false);
     if (2 * list_.size() > slots_.size()) grow();
   }
@@ -244,7 +244,11 @@ class Ratios {
   }
 
  private:
-  static constexpr u64 empty = ~u64{0};
+  // A slot: the tag in its high 11 bits, the ratio's place in the list in
+  // its low 21 (a set of 40 gears has fewer distinct ratios), small enough
+  // for a table of the 30-gear set's ratios to stay in a core's cache.
+  static constexpr std::uint32_t empty = 0xffffffffu;
+  static constexpr std::uint32_t index = (1u << 21) - 1;
 
   // The bits of num / den's double, mixed through: the low ones the first
   // slot to look at, the high ones the tag. The low bits of a small
@@ -268,11 +272,11 @@ class Ratios {
       const u64 h = hash(list_[k].num, list_[k].den);
       std::size_t at = static_cast<std::size_t>(h) & mask_;
       while (slots_[at] != empty) at = (at + 1) & mask_;
-      slots_[at] = (h & ~u64{0xffffffffu}) | k;
+      slots_[at] = (static_cast<std::uint32_t>(h >> 32) & ~index) | static_cast<std::uint32_t>(k);
     }
   }
 
-  std::vector<u64> slots_;
+  std::vector<std::uint32_t> slots_;
   std::size_t mask_;
   std::vector<Ratio> list_;
 };
@@ -456,6 +460,7 @@ void groups(const Lathe &lathe, F f) {
   struct Way {
     std::uint32_t a, c;
   };
+  const bool rules = lathe.clearance >= 0 || lathe.mintotal > 0;
   for (std::uint32_t i = 0; i < (fixed ? 1 : n); ++i) {
     if (!fixed && !take(i)) continue;
     for (std::uint32_t j = fixed ? 0 : i; j < n; ++j) {
@@ -472,6 +477,15 @@ void groups(const Lathe &lathe, F f) {
           std::uint32_t count = 0;
           std::uint32_t first = 0xffffffffu;
           Train best{};
+          if (!rules) {
+            // Every order fits: the first met is A, B the lower kinds.
+            const auto orders = static_cast<std::uint32_t>(nways * nsides);
+            f(train4(fixed ? driver : teeth(i), teeth(x), teeth(j), teeth(y)), num,
+              teeth(x) * teeth(y), (fixed ? driver : teeth(i)) + teeth(x) + teeth(j) + teeth(y),
+              (fixed ? 0 : i) << 18 | x << 12 | j << 6 | y, orders);
+            put(y);
+            continue;
+          }
           for (int w = 0; w < nways; ++w) {
             const unsigned a = fixed ? driver : teeth(ways[w].a);
             const unsigned c = teeth(ways[w].c);
