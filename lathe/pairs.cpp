@@ -334,8 +334,11 @@ std::vector<Ranked> rankall(const std::vector<Thread> &list, const Ask &ask) {
 }
 
 Search::Search(const std::vector<Thread> &list) : list_(&list) {
-  rec_.reserve(list.size());
+  rec_.reserve(list.size() + 1);
   for (const Thread &t : list) rec_.push_back(todouble(Rational{t.tpi.den, t.tpi.num}));
+  // One more, below every reciprocal, so that the walk may read one past
+  // the last row's cut without a test.
+  rec_.push_back(-none);
 }
 
 // In the reciprocals r, descending, the pair (i, j), i < j, has the
@@ -365,13 +368,6 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
   const double y = near ? 1.0 / epitch : none;
   const auto top = [&](double x) { return near ? std::fabs(x - y) : 1.0; };
   const auto key = [&](double x) { return top(x) / x; };
-  // The cuts: the first j > i whose x exceeds y, never moving back.
-  const auto cut = [&](std::size_t i, std::size_t from) {
-    std::size_t k = std::max(from, i + 1);
-    while (k < n && !(r[i] - r[k] > y)) ++k;
-    return k;
-  };
-
   // One pass over the rows: the count-th least key among each row's two
   // pairs beside its cut, and those pairs whose key lies within twice the
   // least so far and `extra`, the key of the widening below.
@@ -403,11 +399,89 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     }
     if (least.size() == ask.count) within = 2.0 * least.front() + extra;
   };
-  std::size_t k = 0;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    k = cut(i, k);
-    if (k - 1 > i) offer(i, k - 1, true);
-    if (k < n) offer(i, k, false);
+  // The rows walked as merges of r and r - y: each step either moves a
+  // row's cut on or ends the row at its cut, with no branch the data
+  // decides. A merge's steps wait on each other, so the rows are cut into
+  // `lanes` runs walked side by side, each run's first cut found by
+  // bisection (r[i] - r[j] grows with j, each difference rounded once).
+  // Only a row whose heads may pass the test `offer` starts with is
+  // offered. The order of the offers leaves `least` the same, and `within`
+  // only ever falls to twice some `count` keys' greatest and `extra`, never
+  // below the final bound's: every head within that stays in `maybe`.
+  {
+    constexpr std::size_t lanes = 4;
+    const double *rp = r.data();
+    const std::size_t rows = n - 1;
+    std::array<std::size_t, lanes> li{};
+    std::array<std::size_t, lanes> lk{};
+    std::array<std::size_t, lanes> lend{};
+    for (std::size_t s = 0; s < lanes; ++s) {
+      li[s] = rows / lanes * s + std::min(s, rows % lanes);
+      lend[s] = rows / lanes * (s + 1) + std::min(s + 1, rows % lanes);
+      std::size_t lo = li[s] + 1;
+      std::size_t hi = n;
+      while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (rp[li[s]] - rp[mid] > y) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      lk[s] = lo;
+    }
+    // In batches of as many steps as the shortest run has rows left, so
+    // that no run passes its end within a batch; a finished run drops out.
+    std::size_t live = lanes;
+    while (live > 0) {
+      std::size_t steps = rows;
+      for (std::size_t s = 0; s < live; ++s) steps = std::min(steps, lend[s] - li[s]);
+      if (steps == 0) {
+        std::size_t kept = 0;
+        for (std::size_t s = 0; s < live; ++s) {
+          if (li[s] < lend[s]) {
+            li[kept] = li[s];
+            lk[kept] = lk[s];
+            lend[kept] = lend[s];
+            ++kept;
+          }
+        }
+        live = kept;
+        continue;
+      }
+      // The runs' places in locals, free of the arrays above.
+      std::array<std::size_t, lanes> bi = li;
+      std::array<std::size_t, lanes> bk = lk;
+      const double yy = y;
+      const bool nearer = near;
+      double w = within;
+      for (std::size_t t = 0; t < steps; ++t) {
+        for (std::size_t s = 0; s < lanes; ++s) {
+          if (s >= live) break;
+          std::size_t i = bi[s];
+          std::size_t k = bk[s];
+          const double xk = rp[i] - rp[k];
+          const double xl = rp[i] - rp[k - 1];
+          const bool inrange = k < n;
+          const bool moves = inrange & !(xk > yy);
+          const double tk = nearer ? std::fabs(xk - yy) : 1.0;
+          const double tl = nearer ? std::fabs(xl - yy) : 1.0;
+          const bool hit = (inrange & (tk <= w * xk * (1.0 + 0x1p-30))) |
+                           (tl <= w * xl * (1.0 + 0x1p-30)) | (w == none);
+          if (!moves & hit) {
+            if (k - 1 > i) offer(i, k - 1, true);
+            if (inrange) offer(i, k, false);
+            w = within;
+          }
+          k += moves ? 1 : 0;
+          i += moves ? 0 : 1;
+          bi[s] = i;
+          bk[s] = std::max(k, i + 1);
+        }
+      }
+      li = bi;
+      lk = bk;
+    }
   }
   double bound = none;
   if (least.size() == ask.count) bound = least.front();
