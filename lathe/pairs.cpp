@@ -455,28 +455,31 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
       const double yy = y;
       const bool nearer = near;
       double w = within;
-      for (std::size_t t = 0; t < steps; ++t) {
-        for (std::size_t s = 0; s < lanes; ++s) {
-          if (s >= live) break;
-          std::size_t i = bi[s];
-          std::size_t k = bk[s];
-          const double xk = rp[i] - rp[k];
-          const double xl = rp[i] - rp[k - 1];
-          const bool inrange = k < n;
-          const bool moves = inrange & !(xk > yy);
-          const double tk = nearer ? std::fabs(xk - yy) : 1.0;
-          const double tl = nearer ? std::fabs(xl - yy) : 1.0;
-          const bool hit = (inrange & (tk <= w * xk * (1.0 + 0x1p-30))) |
-                           (tl <= w * xl * (1.0 + 0x1p-30)) | (w == none);
-          if (!moves & hit) {
-            if (k - 1 > i) offer(i, k - 1, true);
-            if (inrange) offer(i, k, false);
-            w = within;
-          }
-          k += moves ? 1 : 0;
-          i += moves ? 0 : 1;
-          bi[s] = i;
-          bk[s] = std::max(k, i + 1);
+      const auto step = [&](std::size_t &i, std::size_t &k) {
+        const double xk = rp[i] - rp[k];
+        const double xl = rp[i] - rp[k - 1];
+        const bool inrange = k < n;
+        const bool moves = inrange & !(xk > yy);
+        const double tk = nearer ? std::fabs(xk - yy) : 1.0;
+        const double tl = nearer ? std::fabs(xl - yy) : 1.0;
+        const bool hit = (inrange & (tk <= w * xk * (1.0 + 0x1p-30))) |
+                         (tl <= w * xl * (1.0 + 0x1p-30)) | (w == none);
+        if (!moves & hit) {
+          if (k - 1 > i) offer(i, k - 1, true);
+          if (inrange) offer(i, k, false);
+          w = within;
+        }
+        k += moves ? 1 : 0;
+        i += moves ? 0 : 1;
+        k = std::max(k, i + 1);
+      };
+      if (live == lanes) {
+        for (std::size_t t = 0; t < steps; ++t) {
+          for (std::size_t s = 0; s < lanes; ++s) step(bi[s], bk[s]);
+        }
+      } else {
+        for (std::size_t t = 0; t < steps; ++t) {
+          for (std::size_t s = 0; s < live; ++s) step(bi[s], bk[s]);
         }
       }
       li = bi;
