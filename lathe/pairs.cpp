@@ -454,24 +454,31 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
       std::array<std::size_t, lanes> bk = lk;
       const double yy = y;
       const bool nearer = near;
-      double w = within;
+      // Looser by 2^-29 than offer's own test, which it therefore never
+      // turns a head away from: each rounding is within 2^-53.
+      double w = within * (1.0 + 0x1p-29);
+      bool open = within == none;
+      // The run moved on before any offer, so that the move stays free of
+      // the rare offer's branch.
       const auto step = [&](std::size_t &i, std::size_t &k) {
-        const double xk = rp[i] - rp[k];
-        const double xl = rp[i] - rp[k - 1];
-        const bool inrange = k < n;
+        const std::size_t oi = i;
+        const std::size_t ok = k;
+        const double xk = rp[oi] - rp[ok];
+        const double xl = rp[oi] - rp[ok - 1];
+        const bool inrange = ok < n;
         const bool moves = inrange & !(xk > yy);
         const double tk = nearer ? std::fabs(xk - yy) : 1.0;
         const double tl = nearer ? std::fabs(xl - yy) : 1.0;
-        const bool hit = (inrange & (tk <= w * xk * (1.0 + 0x1p-30))) |
-                         (tl <= w * xl * (1.0 + 0x1p-30)) | (w == none);
+        const bool hit = (inrange & (tk <= w * xk)) | (tl <= w * xl) | open;
+        const auto m = static_cast<std::size_t>(moves);
+        i = oi + 1 - m;
+        k = std::max(ok + m, i + 1);
         if (!moves & hit) {
-          if (k - 1 > i) offer(i, k - 1, true);
-          if (inrange) offer(i, k, false);
-          w = within;
+          if (ok - 1 > oi) offer(oi, ok - 1, true);
+          if (inrange) offer(oi, ok, false);
+          w = within * (1.0 + 0x1p-29);
+          open = within == none;
         }
-        k += moves ? 1 : 0;
-        i += moves ? 0 : 1;
-        k = std::max(k, i + 1);
       };
       if (live == lanes) {
         for (std::size_t t = 0; t < steps; ++t) {
