@@ -454,10 +454,26 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
       std::array<std::size_t, lanes> bk = lk;
       const double yy = y;
       const bool nearer = near;
-      // Looser by 2^-29 than offer's own test, which it therefore never
-      // turns a head away from: each rounding is within 2^-53.
-      double w = within * (1.0 + 0x1p-29);
-      bool open = within == none;
+      // Offer's test |x - y| <= w x as an interval of x, looser than the
+      // test itself: its roundings, each within 2^-53, are covered by w's
+      // 2^-29 and the ends' 2^-48. At a row's end the right head's x lies
+      // above y, the left head's at or below it (or is 0, no head): the
+      // test is x <= y / (1 - w) for the one, x >= y / (1 + w) for the
+      // other; where y is infinite, 1 <= w x.
+      double lox = 0.0;
+      double hix = none;
+      bool open = true;
+      const auto limits = [&]() {
+        open = within == none;
+        const double w = within * (1.0 + 0x1p-29);
+        if (!nearer) {
+          lox = (1.0 / w) * (1.0 - 0x1p-48);
+          return;
+        }
+        lox = (yy / (1.0 + w)) * (1.0 - 0x1p-48);
+        hix = w < 1.0 ? (yy / (1.0 - w)) * (1.0 + 0x1p-48) : none;
+      };
+      limits();
       // The run moved on before any offer, so that the move stays free of
       // the rare offer's branch.
       const auto step = [&](std::size_t &i, std::size_t &k) {
@@ -467,23 +483,34 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
         const double xl = rp[oi] - rp[ok - 1];
         const bool inrange = ok < n;
         const bool moves = inrange & !(xk > yy);
-        const double tk = nearer ? std::fabs(xk - yy) : 1.0;
-        const double tl = nearer ? std::fabs(xl - yy) : 1.0;
-        const bool hit = (inrange & (tk <= w * xk)) | (tl <= w * xl) | open;
+        const bool hit = (inrange & (xk <= hix)) | (xl >= lox) | open;
         const auto m = static_cast<std::size_t>(moves);
         i = oi + 1 - m;
         k = std::max(ok + m, i + 1);
-        if (!moves & hit) {
+        if (static_cast<int>(hit) > static_cast<int>(moves)) {
           if (ok - 1 > oi) offer(oi, ok - 1, true);
           if (inrange) offer(oi, ok, false);
-          w = within * (1.0 + 0x1p-29);
-          open = within == none;
+          limits();
         }
       };
       if (live == lanes) {
+        // The four runs in scalars, which stay in registers.
+        std::size_t i0 = bi[0];
+        std::size_t k0 = bk[0];
+        std::size_t i1 = bi[1];
+        std::size_t k1 = bk[1];
+        std::size_t i2 = bi[2];
+        std::size_t k2 = bk[2];
+        std::size_t i3 = bi[3];
+        std::size_t k3 = bk[3];
         for (std::size_t t = 0; t < steps; ++t) {
-          for (std::size_t s = 0; s < lanes; ++s) step(bi[s], bk[s]);
+          step(i0, k0);
+          step(i1, k1);
+          step(i2, k2);
+          step(i3, k3);
         }
+        bi = {i0, i1, i2, i3};
+        bk = {k0, k1, k2, k3};
       } else {
         for (std::size_t t = 0; t < steps; ++t) {
           for (std::size_t s = 0; s < live; ++s) step(bi[s], bk[s]);
