@@ -3,6 +3,7 @@
 // digits that read back to the same double.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,36 @@ std::string quoted(const std::string &text) {
   return out + "\"";
 }
 
-// A number as JSON has it; null for what is not finite.
+// A number as JSON has it, null for what is not finite: the fewest
+// significant digits that read back to `v`, in plain decimals between
+// 1e-7 and 1e21 (20, not 2e+01), where a reader's eye expects them.
 std::string number(double v) {
-  return std::isfinite(v) ? shortest(v) : "null";
+  if (!std::isfinite(v)) return "null";
+  char text[40];
+  int digits = 1;
+  for (; digits < 17; ++digits) {
+    (void)std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  (void)std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+  const std::string e = text;
+  const std::size_t at = e.find('e');
+  const int exp = std::atoi(e.c_str() + at + 1);
+  if (v == 0.0 || exp < -7 || exp >= 21) return shortest(v);
+  std::string mantissa;
+  for (std::size_t k = 0; k < at; ++k) {
+    if (e[k] >= '0' && e[k] <= '9') mantissa += e[k];
+  }
+  std::string out = v < 0.0 ? "-" : "";
+  if (exp < 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + mantissa;
+  } else if (static_cast<std::size_t>(exp) + 1 >= mantissa.size()) {
+    out += mantissa + std::string(static_cast<std::size_t>(exp) + 1 - mantissa.size(), '0');
+  } else {
+    const auto point = static_cast<std::size_t>(exp) + 1;
+    out += mantissa.substr(0, point) + "." + mantissa.substr(point);
+  }
+  return out;
 }
 
 std::string fraction(const Rational &r) {

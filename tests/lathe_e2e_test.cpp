@@ -410,6 +410,8 @@ TEST(DiffgearsJson, SaysWhatTheTextsSay) {
     Json doc;
     const std::string listed = run(root, std::string("--json ") + lathe);
     ASSERT_TRUE(JsonReader(listed).read(doc)) << listed;
+    // Numbers a reader's eye takes in: 20, not 2e+01.
+    EXPECT_EQ(listed.find("e+"), std::string::npos) << listed;
     const std::vector<Json> &threads = doc["threads"].items;
     std::size_t line = list.find('\n') + 1;
     for (const Json &t : threads) {

@@ -114,8 +114,16 @@ export function trainPicture(setup, lathe, prefix = '', labelShare = 0) {
       const x = g.c[0] + Math.max(g.r, other.r) + font * 0.4;
       const y = g.c[1] + (g.label[0] === 'B' ? -font * 0.15 : font * 0.95);
       svg.append(node('text', { x: round(x), y: round(y), class: 'gear-label', 'text-anchor': 'start', 'font-size': font }, g.label));
-    } else {
+    } else if (2 * g.r >= g.label.length * font * 0.62) {
       svg.append(node('text', { x: round(g.c[0]), y: round(g.c[1] + font / 3), class: 'gear-label', 'font-size': font }, g.label));
+    } else {
+      // A gear too small for its label is labelled beside it: the idler,
+      // between A and D, on its right, A and D on their left.
+      const right = g.dashed === true;
+      const x = g.c[0] + (right ? 1 : -1) * (g.r + font * 0.3);
+      svg.append(node('text', {
+        x: round(x), y: round(g.c[1] + font / 3), class: 'gear-label', 'text-anchor': right ? 'start' : 'end', 'font-size': font,
+      }, g.label));
     }
   }
   const name = (x, y, text) => svg.append(node('text', { x: round(x), y: round(y), class: 'gear-place', 'font-size': font }, text));

@@ -522,6 +522,23 @@ test('the lathe file is bound as diffgears bounds it, and storage that refuses i
   await page.close();
 });
 
+test('where the browser starts no worker, the lathe is listed and its pairs ranked on the page\'s thread', { skip: !diffgears }, async () => {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  await page.evaluateOnNewDocument(() => {
+    window.Worker = function () { throw new DOMException('no workers here', 'SecurityError'); };
+  });
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => window.diffthread && window.diffthread.lists > 0);
+  await page.evaluate(() => localStorage.clear());
+  const got = await shown(page);
+  assert.equal(got.threads, oneline(gears(example('mini-lathe.toml')).out));
+  await page.waitForFunction(() => document.querySelectorAll('#lathe-pairs li').length > 0);
+  const want = rankedByGears(example('mini-lathe.toml'), '100');
+  assert.deepEqual((await shownPairs(page)).map((p) => [p.coarse, p.fine]), want.map((w) => [w.coarse, w.fine]));
+  await page.close();
+});
+
 test('a list of 40,000 threads shows the lines in view, scrolled by the keyboard', { skip: !diffgears }, async () => {
   const page = await open();
   await setLathe(page, thirty);
