@@ -248,7 +248,12 @@ int main(int argc, char **argv) {
     return 1;
   }
   if (setups) {
-    const lathe::Thread *t = lathe::nearest(l.threads, near);
+    // The threads the gears cut, not the shelf's standard ones.
+    std::vector<lathe::Thread> cut;
+    for (const lathe::Thread &c : l.threads) {
+      if (c.shelf < 0) cut.push_back(c);
+    }
+    const lathe::Thread *t = lathe::nearest(cut, near);
     if (t == nullptr) {
       (void)std::fputs("diffgears: the lathe cuts no thread within its range\n", stderr);
       return 1;

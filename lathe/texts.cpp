@@ -80,6 +80,12 @@ std::string setuptext(const Lathe &lathe, const Thread &t) {
                       : traintext(lathe, t.train);
 }
 
+// Said after a setup that only moves the gearbox's lever: the gears stay
+// as the lathe has them.
+const char *fittedtext(const Thread &t) {
+  return t.fitted && t.shelf < 0 ? "  (as fitted)" : "";
+}
+
 // `text` read as the console reads an answer of measure `m`, the whole of
 // it a number in one of the answer's forms, with the answer's note.
 bool readanswer(std::string_view text, app::Measure m, double &v, std::string &note) {
@@ -228,10 +234,10 @@ std::string pairtext(const Lathe &lathe, const std::vector<Thread> &list, const 
             : printed(", %d gear change%s", r.changes, r.changes == 1 ? "" : "s");
     text += printed("%3zu. effective pitch %.3lf tpi, error %.3lf tpi%s\n", ++rank,
                     app::effpitch(c.value, f.value), r.err, changes.c_str());
-    text += printed("     coarse %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", c.value,
-                    app::mmconv(c.value), r.clen, setuptext(lathe, c).c_str());
-    text += printed("     fine   %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s\n", f.value,
-                    app::mmconv(f.value), r.flen, setuptext(lathe, f).c_str());
+    text += printed("     coarse %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s%s\n", c.value,
+                    app::mmconv(c.value), r.clen, setuptext(lathe, c).c_str(), fittedtext(c));
+    text += printed("     fine   %10.3lf tpi = %8.3lf mm/thrd  length %7.3lf in  %s%s\n", f.value,
+                    app::mmconv(f.value), r.flen, setuptext(lathe, f).c_str(), fittedtext(f));
     const std::string nest = nestline(lathe, c, f);
     if (!nest.empty()) text += "     " + nest + "\n";
     text += "     " + factorwords(factors(c.tpi, f.tpi), ",\n     ") + "\n";

@@ -100,6 +100,8 @@ const Row rows[] = {
      true},
     {"metric_data", "--data", "metric-lathe", true},
     {"gearbox_pitch", "--pitch '0.02 mm' --count 3", "gearbox-lathe", true},
+    // Both threads on the lever alone: said "as fitted".
+    {"gearbox_fitted_pitch", "--pitch 72 --count 2", "gearbox-lathe", true},
     {"metric_127_pitch", "--pitch '0.01 mm' --count 3", "metric-127", true},
     {"unusual_leadscrew", "", "leadscrew = \"1.5 tpi\"\ngears = [20, 40]\n", false},
     {"empty_range", "--data",

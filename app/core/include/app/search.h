@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "pc/extended.h"
@@ -64,6 +65,20 @@ std::vector<Match> bestpairs(const double *tab, std::int16_t n, double epitch, s
 // The same on a list of any size, `n` not capped at 400.
 std::vector<Match> bestpairs_unbounded(const double *tab, std::size_t n, double epitch,
                                        std::size_t count, Effort *effort);
+
+// A count of an unsigned or wider type than int, such as a vector's size,
+// would be cut to 16 bits on its way to the capped searches without a
+// word: such a call does not compile, and wants the unbounded ones.
+template <class N>
+constexpr bool widecount = std::is_integral_v<N> && (std::is_unsigned_v<N> || sizeof(N) > sizeof(int));
+template <class N, std::enable_if_t<widecount<N>, int> = 0>
+Match bestpair(const double *, N, double) = delete;
+template <class N, std::enable_if_t<widecount<N>, int> = 0>
+Match bestpair(const double *, N, double, Effort *) = delete;
+template <class N, std::enable_if_t<widecount<N>, int> = 0>
+std::vector<Match> bestpairs(const double *, N, double, std::size_t) = delete;
+template <class N, std::enable_if_t<widecount<N>, int> = 0>
+std::vector<Match> bestpairs(const double *, N, double, std::size_t, Effort *) = delete;
 
 namespace detail {
 
