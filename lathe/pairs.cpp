@@ -415,21 +415,41 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     std::array<std::size_t, lanes> li{};
     std::array<std::size_t, lanes> lk{};
     std::array<std::size_t, lanes> lend{};
-    for (std::size_t s = 0; s < lanes; ++s) {
-      li[s] = rows / lanes * s + std::min(s, rows % lanes);
-      lend[s] = rows / lanes * (s + 1) + std::min(s + 1, rows % lanes);
-      std::size_t lo = li[s] + 1;
+    // Row i's cut: the first j > i whose x exceeds y, or n.
+    const auto cutof = [&](std::size_t i) {
+      std::size_t lo = i + 1;
       std::size_t hi = n;
       while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (rp[li[s]] - rp[mid] > y) {
+        if (rp[i] - rp[mid] > y) {
           hi = mid;
         } else {
           lo = mid + 1;
         }
       }
-      lk[s] = lo;
+      return lo;
+    };
+    // A run from row a to row b takes b - a + cut(b) - cut(a) steps, near
+    // enough: the runs start where b + cut(b) passes equal shares of its
+    // whole growth, so that they end together.
+    const std::size_t first = cutof(0);
+    const std::size_t growth = rows + n - first;
+    for (std::size_t s = 0; s < lanes; ++s) {
+      const std::size_t share = growth / lanes * s + growth % lanes * s / lanes;
+      std::size_t lo = 0;
+      std::size_t hi = rows;
+      while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (mid + cutof(mid) - first >= share) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      li[s] = lo;
+      lk[s] = cutof(lo);
     }
+    for (std::size_t s = 0; s < lanes; ++s) lend[s] = s + 1 < lanes ? li[s + 1] : rows;
     // In batches of as many steps as the shortest run has rows left, so
     // that no run passes its end within a batch; a finished run drops out.
     std::size_t live = lanes;
