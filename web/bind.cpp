@@ -19,6 +19,7 @@
 #include "app/core.h"
 #include "json.h"
 #include "lathe/lathe.h"
+#include "lathe/standards.h"
 #include "loaded.h"
 
 // Tells the page's script how far a load has read, when it listens: a
@@ -456,7 +457,8 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathedata() {
 // the lathe (its name, its lead screw, whether a gearbox drives it), the
 // desired pitch as the best pair's lines print it, and the pairs, each with
 // both threads and their setups, its effective pitch, its error in tpi,
-// its gear changes and the lengths of its threads that the motion needs.
+// its gear changes, the lengths of its threads that the motion needs, how
+// its threads nest ("" unless both are standard) and how pitch errors carry.
 EMSCRIPTEN_KEEPALIVE const char *dt_lathepairs(const char *epitch_text, const char *cnut_text,
                                                const char *fnut_text, const char *motion_text,
                                                int count) {
@@ -485,6 +487,9 @@ EMSCRIPTEN_KEEPALIVE const char *dt_lathepairs(const char *epitch_text, const ch
     j.key("error").str(fixed3(r.err));
     j.key("changes").num(r.changes);
     j.key("clen").str(fixed3(r.clen)).key("flen").str(fixed3(r.flen));
+    // The lathe program's own words, so that the page never retypes them.
+    j.key("nest").str(lathe::nestline(l, c, f));
+    j.key("factors").str(lathe::factorwords(lathe::factors(c.tpi, f.tpi)));
     j.close('}');
   }
   j.close(']');

@@ -22,15 +22,15 @@ function thread(kind, t, lathe) {
 }
 
 // The pair the report is for, when it is one of the lathe's pairs (its
-// threads' pitches in the pair's fields): {coarse, fine, lathe}, each
-// thread {tpi, mm, setup}; null otherwise.
+// threads' pitches in the pair's fields): {coarse, fine, lathe, nest,
+// factors}, each thread {tpi, mm, setup}; null otherwise.
 export function chosen() {
   if (latest === null) return null;
   const coarse = $('coarse').value.trim();
   const fine = $('fine').value.trim();
   const p = latest.pairs.find((q) => q.coarse.value === coarse && q.fine.value === fine);
   const thread = (t) => ({ tpi: t.tpi, mm: t.mm, setup: t });
-  return p ? { coarse: thread(p.coarse), fine: thread(p.fine), lathe: latest.lathe } : null;
+  return p ? { coarse: thread(p.coarse), fine: thread(p.fine), lathe: latest.lathe, nest: p.nest, factors: p.factors } : null;
 }
 
 // The lathe of the pairs shown ({name, leadscrew, gearbox}); null for none.
@@ -68,7 +68,8 @@ export function show(r) {
     const label = el('label', '', `${k + 1}. effective pitch ${p.effective} tpi, error ${p.error} tpi, ${changes}`);
     label.htmlFor = radio.id;
     return el('li', '', el('div', 'lathe-pair-head', radio, label),
-      thread('coarse', { ...p.coarse, length: p.clen }, r.lathe), thread('fine', { ...p.fine, length: p.flen }, r.lathe));
+      thread('coarse', { ...p.coarse, length: p.clen }, r.lathe), thread('fine', { ...p.fine, length: p.flen }, r.lathe),
+      ...(p.nest ? [el('div', 'lathe-pair-nest', p.nest)] : []), el('div', 'lathe-pair-factors', p.factors));
   }));
   drawChosen();
   shown();

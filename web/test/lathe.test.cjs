@@ -364,6 +364,36 @@ test('the section ranks the pairs of all the lathe\'s threads as diffgears does,
   await page.close();
 });
 
+// How each pair diffgears ranks nests and carries a pitch error, in its
+// words: [nest line or null, the factors on one line].
+function fitsByGears(text, pitch) {
+  const out = gears(text, '--pitch', pitch, '--count', '10').out;
+  const fit = /(?:^ {5}(nests [^\n]+)\n)?^ {5}(a pitch error [^\n]+),\n {5}(in the fine thread [^\n]+)$/gm;
+  return [...out.matchAll(fit)].map((m) => [m[1] ?? null, `${m[2]}, ${m[3]}`]);
+}
+
+test('each ranked pair says how it nests and how a pitch error carries, in diffgears\' words', { skip: !diffgears }, async () => {
+  const page = await open();
+  const cases = [
+    // Taps and dies only: every pair nests through, its clearance said.
+    { name: 'a shelf without a lathe', text: example('tap-shelf.toml'), pitch: '254', nests: true },
+    // Threads the gears cut: no clearance, the factors still.
+    { name: 'a lathe', text: example('mini-lathe.toml'), pitch: '100', nests: false },
+  ];
+  for (const c of cases) {
+    await setLathe(page, c.text);
+    await typeField(page, 'epitch', c.pitch);
+    const want = fitsByGears(c.text, c.pitch);
+    assert.equal(want.length, 10, c.name);
+    assert.equal(want.every(([nest]) => (nest !== null) === c.nests), true, c.name);
+    await page.waitForFunction((e) => document.querySelector('#lathe-pairs li .lathe-pair-factors')?.textContent === e, {}, want[0][1]);
+    const got = await page.$$eval('#lathe-pairs li', (lis) => lis.map((li) => [
+      li.querySelector('.lathe-pair-nest')?.textContent ?? null, li.querySelector('.lathe-pair-factors').textContent]));
+    assert.deepEqual(got, want, c.name);
+  }
+  await page.close();
+});
+
 test('a pair chosen among the lathe\'s is the report\'s, its trains drawn to scale and labelled, on the sheet too', { skip: !diffgears }, async () => {
   const page = await open();
   await page.waitForFunction(() => document.querySelectorAll('#lathe-pairs li').length > 0);
