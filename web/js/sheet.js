@@ -35,12 +35,13 @@ function today() {
 // The setups of the sheet's pair, as far as they are known: those of a
 // pair chosen among the lathe's, or the trains that the table's lines
 // name. {coarse, fine, lathe}, a thread without one null, the lathe null
-// when the table is not from the lathe shown; null when neither has one.
+// when the table is not from the lathe shown, and for a chosen pair its
+// nest and factors too; null when neither has one.
 function setups(s) {
   const c = lathepairs.chosen();
   if (c !== null && c.coarse.tpi === s.coarse.tpi && c.fine.tpi === s.fine.tpi) {
     const named = (t) => ({ ...t, train: t.setup.shelf || t.setup.train });
-    return { coarse: named(c.coarse), fine: named(c.fine), lathe: c.lathe };
+    return { coarse: named(c.coarse), fine: named(c.fine), lathe: c.lathe, nest: c.nest, factors: c.factors };
   }
   const thread = (t) => {
     const setup = fromRemark(t.train);
@@ -55,6 +56,13 @@ function latheLine(lathe) {
   if (lathe === null) return [];
   const screw = lathe.gearbox ? 'a gearbox drives the lead screw' : `lead screw ${lathe.leadscrew}`;
   return [el('p', 'sheet-lathe', `Lathe: ${lathe.name || 'unnamed'}, ${screw}`)];
+}
+
+// How a pair chosen among the lathe's nests and carries a pitch error, in
+// the lathe program's words.
+function fitLines(set) {
+  if (set === null || set.factors === undefined) return [];
+  return [...(set.nest ? [el('p', 'sheet-nest', set.nest)] : []), el('p', 'sheet-factors', set.factors)];
 }
 
 // Beside each thread of the pair, its train drawn, the gears' places said.
@@ -146,7 +154,8 @@ export function make() {
     el('header', '', el('h1', '', title || 'Differential screw'), el('p', 'sheet-date', today())),
     el('p', 'sheet-notes', notes),
     el('div', 'sheet-top', el('div', '', el('h2', '', 'Pair'), pair(s, set),
-      el('p', 'sheet-desired', `${labels.epitch}: ${s.epitch} tpi`), ...latheLine(set ? set.lathe : null)),
+      el('p', 'sheet-desired', `${labels.epitch}: ${s.epitch} tpi`), ...latheLine(set ? set.lathe : null),
+      ...fitLines(set)),
       el('div', '', el('h2', '', 'Nuts and motion'), lengths(s))),
     ...trainPictures(set),
     el('h2', '', 'Travel'),

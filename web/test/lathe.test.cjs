@@ -317,14 +317,14 @@ function shownPairs(page) {
 }
 
 // Where a train's gears go, as the page says it, from diffgears' train
-// ("A 80 B 60 C 40 D 50", after "chart 12, " with a gearbox); `input` is
-// the train the gearbox's chart was made with, whose setups are as fitted.
-function places(train, gearbox, input = null) {
-  const m = /^(?:chart (.+), )?(A (\d+) (?:B (\d+) C (\d+) )?D (\d+))$/.exec(train);
+// ("A 80 B 60 C 40 D 50", after "chart 12, " with a gearbox, and before
+// " (as fitted)" when the gearbox's lever alone sets it up).
+function places(train, gearbox) {
+  const m = /^(?:chart (.+), )?A (\d+) (?:B (\d+) C (\d+) )?D (\d+)( \(as fitted\))?$/.exec(train);
   const d = gearbox ? 'the gearbox input' : 'the lead screw';
-  const said = m[4] ? `A ${m[3]} on the spindle side, B ${m[4]} and C ${m[5]} together on the stud, D ${m[6]} on ${d}` :
-    `A ${m[3]} on the spindle side, D ${m[6]} on ${d}, an idler of any size between`;
-  return `${m[1] ? `chart ${m[1]}: ` : ''}${said}${gearbox && m[2] === input ? ' (as fitted)' : ''}`;
+  const said = m[3] ? `A ${m[2]} on the spindle side, B ${m[3]} and C ${m[4]} together on the stud, D ${m[5]} on ${d}` :
+    `A ${m[2]} on the spindle side, D ${m[5]} on ${d}, an idler of any size between`;
+  return `${m[1] ? `chart ${m[1]}: ` : ''}${said}${m[6] ?? ''}`;
 }
 
 const gearbox = 'name = "Gearbox lathe"\ngears = [20, 30, 40, 40, 60, 80]\nstages = 2\n\n[gearbox]\ninput = [40, 40]\nthreads = [8, 10, 12, 16, 20]\n';
@@ -353,8 +353,8 @@ test('the section ranks the pairs of all the lathe\'s threads as diffgears does,
     assert.equal(want.length, 10, c.name);
     const expected = want.map((w) => ({
       effective: w.effective, error: w.error, changes: w.changes,
-      coarse: w.coarse, coarseLength: w.coarseLength, coarsePlaces: places(w.coarseTrain, c.box, 'A 40 D 40'),
-      fine: w.fine, fineLength: w.fineLength, finePlaces: places(w.fineTrain, c.box, 'A 40 D 40'),
+      coarse: w.coarse, coarseLength: w.coarseLength, coarsePlaces: places(w.coarseTrain, c.box),
+      fine: w.fine, fineLength: w.fineLength, finePlaces: places(w.fineTrain, c.box),
     }));
     await page.waitForFunction((e) => document.querySelector('#lathe-pairs li .places')?.textContent === e, {}, expected[0].coarsePlaces);
     assert.equal(await page.$eval('#lathe-pairs-for', (e) => e.textContent), `${Number(c.pitch).toFixed(3)} tpi`, c.name);
@@ -372,7 +372,7 @@ function fitsByGears(text, pitch) {
   return [...out.matchAll(fit)].map((m) => [m[1] ?? null, `${m[2]}, ${m[3]}`]);
 }
 
-test('each ranked pair says how it nests and how a pitch error carries, in diffgears\' words', { skip: !diffgears }, async () => {
+test('each ranked pair, and the sheet of the one chosen, says how it nests and how a pitch error carries, in diffgears\' words', { skip: !diffgears }, async () => {
   const page = await open();
   const cases = [
     // Taps and dies only: every pair nests through, its clearance said.
@@ -390,6 +390,18 @@ test('each ranked pair says how it nests and how a pitch error carries, in diffg
     const got = await page.$$eval('#lathe-pairs li', (lis) => lis.map((li) => [
       li.querySelector('.lathe-pair-nest')?.textContent ?? null, li.querySelector('.lathe-pair-factors').textContent]));
     assert.deepEqual(got, want, c.name);
+    // Chosen, the best pair's sheet says the same, its threads named as
+    // diffgears names them.
+    const [, coarse, fine] = /^ {5}coarse .* in {2}(.+)\n {5}fine .* in {2}(.+)$/m.exec(gears(c.text, '--pitch', c.pitch, '--count', '1').out);
+    await page.click('#lathe-pair-0');
+    await page.emulateMediaType('print');
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    const sheet = await page.evaluate(() => ({
+      trains: [...document.querySelectorAll('#sheet .sheet-pair td.train')].map((t) => t.textContent),
+      fit: [document.querySelector('#sheet .sheet-nest')?.textContent ?? null, document.querySelector('#sheet .sheet-factors')?.textContent],
+    }));
+    await page.emulateMediaType('screen');
+    assert.deepEqual(sheet, { trains: [coarse, fine], fit: want[0] }, c.name);
   }
   await page.close();
 });
