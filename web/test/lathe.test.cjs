@@ -320,11 +320,11 @@ function shownPairs(page) {
 // ("A 80 B 60 C 40 D 50", after "chart 12, " with a gearbox, and before
 // " (as fitted)" when the gearbox's lever alone sets it up).
 function places(train, gearbox) {
-  const m = /^(?:chart (.+), )?A (\d+) (?:B (\d+) C (\d+) )?D (\d+)( \(as fitted\))?$/.exec(train);
+  const m = /^(?:chart (.+), )?A (\d+) (?:B (\d+) C (\d+) )?D (\d+)( +\(as fitted\))?$/.exec(train);
   const d = gearbox ? 'the gearbox input' : 'the lead screw';
   const said = m[3] ? `A ${m[2]} on the spindle side, B ${m[3]} and C ${m[4]} together on the stud, D ${m[5]} on ${d}` :
     `A ${m[2]} on the spindle side, D ${m[5]} on ${d}, an idler of any size between`;
-  return `${m[1] ? `chart ${m[1]}: ` : ''}${said}${m[6] ?? ''}`;
+  return `${m[1] ? `chart ${m[1]}: ` : ''}${said}${m[6] ? ' (as fitted)' : ''}`;
 }
 
 const gearbox = 'name = "Gearbox lathe"\ngears = [20, 30, 40, 40, 60, 80]\nstages = 2\n\n[gearbox]\ninput = [40, 40]\nthreads = [8, 10, 12, 16, 20]\n';
