@@ -495,7 +495,9 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
       };
       limits();
       // The run moved on before any offer, so that the move stays free of
-      // the rare offer's branch.
+      // the rare offer's branch. A row may start with its cut at itself,
+      // where the previous row's cut was the next row: x is then 0, below
+      // y, and the step only moves the cut on.
       const auto step = [&](std::size_t &i, std::size_t &k) {
         const std::size_t oi = i;
         const std::size_t ok = k;
@@ -506,7 +508,7 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
         const bool hit = (inrange & (xk <= hix)) | (xl >= lox) | open;
         const auto m = static_cast<std::size_t>(moves);
         i = oi + 1 - m;
-        k = std::max(ok + m, i + 1);
+        k = ok + m;
         if (static_cast<int>(hit) > static_cast<int>(moves)) {
           if (ok - 1 > oi) offer(oi, ok - 1, true);
           if (inrange) offer(oi, ok, false);
