@@ -50,7 +50,7 @@ std::string number(double v) {
   (void)std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
   const std::string e = text;
   const std::size_t at = e.find('e');
-  const int exp = std::atoi(e.c_str() + at + 1);
+  const auto exp = static_cast<int>(std::strtol(e.c_str() + at + 1, nullptr, 10));
   if (v == 0.0 || exp < -7 || exp >= 21) return shortest(v);
   std::string mantissa;
   for (std::size_t k = 0; k < at; ++k) {

@@ -70,7 +70,8 @@ std::vector<Match> bestpairs_unbounded(const double *tab, std::size_t n, double 
 // would be cut to 16 bits on its way to the capped searches without a
 // word: such a call does not compile, and wants the unbounded ones.
 template <class N>
-constexpr bool widecount = std::is_integral_v<N> && (std::is_unsigned_v<N> || sizeof(N) > sizeof(int));
+constexpr bool widecount = std::is_integral_v<N> &&
+                           (std::is_unsigned_v<N> || sizeof(N) > sizeof(int));
 template <class N, std::enable_if_t<widecount<N>, int> = 0>
 Match bestpair(const double *, N, double) = delete;
 template <class N, std::enable_if_t<widecount<N>, int> = 0>
