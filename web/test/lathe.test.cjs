@@ -48,6 +48,21 @@ async function open(width = 1280, height = 800) {
 // Waits for the table to load after `before` loads.
 const loaded = (page, before) => page.waitForFunction((n) => window.diffthread.loads > n, {}, before);
 
+// Clicks `selector` in the lathe's pair list: a ranking that lands between
+// finding the element and clicking it draws the list anew, and the click
+// is tried again on the new one.
+async function clickPair(page, selector) {
+  for (let tries = 1; ; ++tries) {
+    await page.waitForSelector(selector);
+    try {
+      await page.click(selector);
+      return;
+    } catch (e) {
+      if (tries === 5 || !/detached/i.test(String(e))) throw e;
+    }
+  }
+}
+
 // diffgears on a lathe file named as the page names its own, lathe.toml:
 // its output, its message and its status.
 function gears(text, ...options) {
@@ -393,7 +408,7 @@ test('each ranked pair, and the sheet of the one chosen, says how it nests and h
     // Chosen, the best pair's sheet says the same, its threads named as
     // diffgears names them.
     const [, coarse, fine] = /^ {5}coarse .* in {2}(.+)\n {5}fine .* in {2}(.+)$/m.exec(gears(c.text, '--pitch', c.pitch, '--count', '1').out);
-    await page.click('#lathe-pair-0');
+    await clickPair(page, '#lathe-pair-0');
     await page.emulateMediaType('print');
     await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
     const sheet = await page.evaluate(() => ({
@@ -411,7 +426,7 @@ test('a pair chosen among the lathe\'s is the report\'s, its trains drawn to sca
   await page.waitForFunction(() => document.querySelectorAll('#lathe-pairs li').length > 0);
   const want = rankedByGears(example('mini-lathe.toml'), '100');
   for (const k of [0, 1]) {
-    await page.click(`#lathe-pair-${k}`);
+    await clickPair(page, `#lathe-pair-${k}`);
     const got = await page.evaluate(() => {
       const $ = (id) => document.getElementById(id);
       return {
@@ -694,8 +709,7 @@ test('both screen widths: the section and the trains of the pairs fit, screensho
     await loaded(page, n);
     assert.ok(await page.$eval('#rows', (rows) => rows.querySelectorAll('small.train').length > 0), `${width} px`);
     // A pair of the lathe's chosen, its trains drawn above the report.
-    await page.waitForSelector('#lathe-pair-0');
-    await page.click('#lathe-pair-0');
+    await clickPair(page, '#lathe-pair-0');
     const fit = await page.evaluate(() => {
       const box = (id) => document.getElementById(id).getBoundingClientRect();
       const within = (id, outer) => box(id).left >= box(outer).left && box(id).right <= box(outer).right && box(id).width > 0;
