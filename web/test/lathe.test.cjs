@@ -49,16 +49,17 @@ async function open(width = 1280, height = 800) {
 const loaded = (page, before) => page.waitForFunction((n) => window.diffthread.loads > n, {}, before);
 
 // Clicks `selector` in the lathe's pair list: a ranking that lands between
-// finding the element and clicking it draws the list anew, and the click
-// is tried again on the new one.
+// finding the element and clicking it draws the list anew (the old element
+// detached, or not yet laid out), and the click is tried again on the new one.
 async function clickPair(page, selector) {
   for (let tries = 1; ; ++tries) {
-    await page.waitForSelector(selector);
+    await page.waitForSelector(selector, { visible: true });
     try {
       await page.click(selector);
       return;
     } catch (e) {
-      if (tries === 5 || !/detached/i.test(String(e))) throw e;
+      if (tries === 10 || !/detached|not clickable|not an Element/i.test(String(e))) throw e;
+      await new Promise((resolve) => setTimeout(resolve, 100));
     }
   }
 }
