@@ -18,17 +18,13 @@
 #include "capture.h"
 #include "golden.h"
 #include "lathe/lathe.h"
+#include "lathe_read.h"
 
 namespace {
 
 __extension__ typedef unsigned __int128 u128;
 
-lathe::Lathe read(const std::string &text) {
-  lathe::Lathe l;
-  lathe::Problem p;
-  EXPECT_TRUE(lathe::readlathe(text, l, p)) << lathe::problemline("lathe.toml", p);
-  return l;
-}
+constexpr auto read = &testing_support::readlathe;
 
 // The gears at A, B, C, D, 0 where a simple train has none.
 std::vector<unsigned> positions(const lathe::Train &t) {

@@ -12,15 +12,11 @@
 
 #include "lathe/lathe.h"
 #include "lathe/standards.h"
+#include "lathe_read.h"
 
 namespace {
 
-lathe::Lathe read(const std::string &text) {
-  lathe::Lathe l;
-  lathe::Problem p;
-  EXPECT_TRUE(lathe::readlathe(text, l, p)) << lathe::problemline("lathe.toml", p);
-  return l;
-}
+constexpr auto read = &testing_support::readlathe;
 
 std::vector<std::string> designations(const lathe::Lathe &l) {
   std::vector<std::string> out;

@@ -14,15 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "lathe/lathe.h"
+#include "lathe_read.h"
 
 namespace {
 
-lathe::Lathe read(const std::string &text) {
-  lathe::Lathe l;
-  lathe::Problem p;
-  EXPECT_TRUE(lathe::readlathe(text, l, p)) << lathe::problemline("lathe.toml", p);
-  return l;
-}
+constexpr auto read = &testing_support::readlathe;
 
 // The thread of the lathe whose tpi is num / den, or none.
 const lathe::Thread *find(const std::vector<lathe::Thread> &list, std::uint64_t num,
