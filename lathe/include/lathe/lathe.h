@@ -258,6 +258,9 @@ struct Ranked {
 // the list must outlive it. Lists of `screenfrom` threads or more are
 // screened in double arithmetic, with a bound that only ever keeps a pair
 // in, and the pairs kept are worked out exactly; shorter ones pair by pair.
+// It also keeps an index of the reciprocals by the top bits of their
+// doubles, some three times their size, so that most rows are passed over
+// by a test of one bit.
 class Search {
  public:
   explicit Search(const std::vector<Thread> &list);
@@ -266,6 +269,10 @@ class Search {
  private:
   const std::vector<Thread> *list_;
   std::vector<double> rec_;
+  int shift_ = -1;               // the bits a bucket's key drops; -1: no index
+  std::uint64_t base_ = 0;       // the key below the least reciprocal's
+  std::vector<std::uint64_t> near_;   // buckets within one of a reciprocal's
+  std::vector<std::uint32_t> below_;  // reciprocals below each word's buckets
 };
 
 // The same ranking, the list searched once.
