@@ -7,8 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -205,9 +205,9 @@ struct Exact {
   std::size_t fine;
   Big x;
   Big m;
-  Big length;    // nf dc: the coarse length's factor f / (f - c) is length / M
-  double err;    // the error, near enough to print
-  double factor; // length / M, as near
+  Big length;     // nf dc: the coarse length's factor f / (f - c) is length / M
+  double err;     // the error, near enough to print
+  double factor;  // length / M, as near
   int changes;
 };
 
@@ -342,7 +342,6 @@ u64 bitsof(double v) {
 constexpr u64 perrow = 128;
 
 }  // namespace
-
 
 std::vector<Ranked> rankexact(const std::vector<Thread> &list, const Ask &ask,
                               const std::vector<std::pair<std::size_t, std::size_t>> &candidates) {
@@ -751,8 +750,8 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     // among the rows that passed; rows whose t lies more than `reach` below
     // every reciprocal have none; the rows between are walked.
     const double margin = r[0] * 0x1p-49;
-    const double reach = std::max(high + margin - y, y - (low - margin)) * (1.0 + 0x1p-40) +
-                         (r[0] + y) * 0x1p-48;
+    const double reach =
+        std::max(high + margin - y, y - (low - margin)) * (1.0 + 0x1p-40) + (r[0] + y) * 0x1p-48;
     const double sure = std::ldexp(reach, 54 - shift_);
     const std::size_t from = std::min(tested, rowbelow(sure));
     const std::size_t to = rowbelow(r[n - 1] - 2.0 * reach);

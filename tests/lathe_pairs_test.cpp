@@ -228,8 +228,13 @@ TEST(LathePairs, ScreenRanksAtTheEdgesOfItsIndex) {
   const std::size_t n = list.size();
   const lathe::Search search(list);
   const double last = 1.0 / list[n - 1].value;
-  const double pitches[] = {8.0, 4.0, 2.5, 16.0, 1.0 / (1.0 / list[n / 2].value - last),
-                            1.0 / (0.25 - last), 1.0 / (0.125 - last) * (1.0 + 1e-9)};
+  const double pitches[] = {8.0,
+                            4.0,
+                            2.5,
+                            16.0,
+                            1.0 / (1.0 / list[n / 2].value - last),
+                            1.0 / (0.25 - last),
+                            1.0 / (0.125 - last) * (1.0 + 1e-9)};
   constexpr std::size_t most = 20;
   for (const double epitch : pitches) {
     const auto all = order(lathe::rankall(list, lathe::Ask{epitch, most, 0.375, 0.25, 0.25}));

@@ -269,8 +269,8 @@ class Search {
  private:
   const std::vector<Thread> *list_;
   std::vector<double> rec_;
-  int shift_ = -1;               // the bits a bucket's key drops; -1: no index
-  std::uint64_t base_ = 0;       // the key below the least reciprocal's
+  int shift_ = -1;                    // the bits a bucket's key drops; -1: no index
+  std::uint64_t base_ = 0;            // the key below the least reciprocal's
   std::vector<std::uint64_t> near_;   // buckets within one of a reciprocal's
   std::vector<std::uint32_t> below_;  // reciprocals below each word's buckets
 };
