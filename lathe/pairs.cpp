@@ -357,7 +357,7 @@ std::vector<Ranked> rankall(const std::vector<Thread> &list, const Ask &ask) {
   return rankexact(list, ask, all);
 }
 
-Search::Search(const std::vector<Thread> &list) : list_(&list) {
+Search::Search(const std::vector<Thread> &list, bool index) : list_(&list) {
   const std::size_t n = list.size();
   rec_.reserve(n + 1);
   for (const Thread &t : list) rec_.push_back(todouble(Rational{t.tpi.den, t.tpi.num}));
@@ -371,7 +371,7 @@ Search::Search(const std::vector<Thread> &list) : list_(&list) {
   // of it; and in `below_`, for each word of `near_`, how many reciprocals
   // have a key below its first. Only for normal, positive, descending
   // reciprocals, as every list's are.
-  if (n < 2 || n >= (u64{1} << 31)) return;
+  if (!index || n < 2 || n >= (u64{1} << 31)) return;
   for (std::size_t k = 0; k < n; ++k) {
     const double v = rec_[k];
     if (!(v >= std::numeric_limits<double>::min()) || !std::isfinite(v)) return;
@@ -860,7 +860,7 @@ std::string effectivetext(const Rational &c, const Rational &f) {
 }
 
 std::vector<Ranked> rankpairs(const std::vector<Thread> &list, const Ask &ask) {
-  return Search(list).ranked(ask);
+  return Search(list, false).ranked(ask);
 }
 
 }  // namespace lathe

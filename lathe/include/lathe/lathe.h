@@ -260,10 +260,11 @@ struct Ranked {
 // in, and the pairs kept are worked out exactly; shorter ones pair by pair.
 // It also keeps an index of the reciprocals by the top bits of their
 // doubles, some three times their size, so that most rows are passed over
-// by a test of one bit.
+// by a test of one bit; without `index`, as for a list searched once, it
+// walks every row.
 class Search {
  public:
-  explicit Search(const std::vector<Thread> &list);
+  explicit Search(const std::vector<Thread> &list, bool index = true);
   std::vector<Ranked> ranked(const Ask &ask, std::size_t screenfrom = 48) const;
 
  private:
