@@ -374,7 +374,7 @@ u64 bitsof(double v) {
 }
 
 // Buckets of the index for each reciprocal, about.
-constexpr u64 perrow = 128;
+constexpr u64 perrow = 64;
 
 }  // namespace
 
