@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <tuple>
@@ -200,87 +201,6 @@ bool simpler(int agears, std::uint32_t asum, std::uint32_t ao, int bgears, std::
   return ao < bo;
 }
 
-// An open-addressing table of the distinct ratios met. A ratio is keyed by
-// its correctly rounded double, which equal fractions share, and told
-// apart exactly by cross-multiplying (terms below 2^18: no overflow), so
-// no train needs a gcd; each distinct ratio is reduced once, by list().
-class Ratios {
- public:
-  Ratios() : slots_(1024, empty), mask_(1023) {}
-
-  // Adds the train `t` of teeth sum `sum`, the `order`-th met, whose ratio
-  // is num / den.
-  void add(std::uint32_t num, std::uint32_t den, const Train &t, std::uint32_t sum,
-           std::uint32_t order, std::uint32_t count = 1) {
-    const u64 h = hash(num, den);
-    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32) & ~index;
-    std::size_t at = static_cast<std::size_t>(h) & mask_;
-    while (slots_[at] != empty) {
-      // A slot holds its ratio's tag beside its place in the list: most
-      // slots of other ratios are passed over without the list.
-      if ((slots_[at] & ~index) == tag) {
-        Ratio &r = list_[slots_[at] & index];
-        if (u64{r.num} * den == u64{num} * r.den) {
-          r.count += count;
-          if (simpler(t.gears, sum, order, r.gears, r.sum, r.order)) r.take(t, sum, order);
-          return;
-        }
-      }
-      at = (at + 1) & mask_;
-    }
-    slots_[at] = tag | static_cast<std::uint32_t>(list_.size());
-    list_.emplace_back(num, den, t, order, sum, count, false);
-    if (2 * list_.size() > slots_.size()) grow();
-  }
-
-  // The ratios met, each in lowest terms.
-  std::vector<Ratio> list() {
-    for (Ratio &r : list_) {
-      const std::uint32_t g = std::gcd(r.num, r.den);
-      r.num /= g;
-      r.den /= g;
-    }
-    return std::move(list_);
-  }
-
- private:
-  // A slot: the tag in its high 11 bits, the ratio's place in the list in
-  // its low 21 (a set of 40 gears has fewer distinct ratios), small enough
-  // for a table of the 30-gear set's ratios to stay in a core's cache.
-  static constexpr std::uint32_t empty = 0xffffffffu;
-  static constexpr std::uint32_t index = (1u << 21) - 1;
-
-  // The bits of num / den's double, mixed through: the low ones the first
-  // slot to look at, the high ones the tag. The low bits of a small
-  // fraction's double repeat its binary period, so that they alone would
-  // crowd the fractions into few slots.
-  static u64 hash(std::uint32_t num, std::uint32_t den) {
-    const double v = static_cast<double>(num) / static_cast<double>(den);
-    u64 bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits ^= bits >> 33;
-    bits *= 0xff51afd7ed558ccdu;
-    bits ^= bits >> 33;
-    return bits;
-  }
-
-  // Twice the slots, every ratio placed again.
-  void grow() {
-    slots_.assign(2 * slots_.size(), empty);
-    mask_ = slots_.size() - 1;
-    for (std::size_t k = 0; k < list_.size(); ++k) {
-      const u64 h = hash(list_[k].num, list_[k].den);
-      std::size_t at = static_cast<std::size_t>(h) & mask_;
-      while (slots_[at] != empty) at = (at + 1) & mask_;
-      slots_[at] = (static_cast<std::uint32_t>(h >> 32) & ~index) | static_cast<std::uint32_t>(k);
-    }
-  }
-
-  std::vector<std::uint32_t> slots_;
-  std::size_t mask_;
-  std::vector<Ratio> list_;
-};
-
 // The set's distinct tooth counts in the order the set first names them,
 // with how many gears of each it holds.
 struct Kinds {
@@ -339,6 +259,20 @@ bool loose(const Lathe &lathe, const Kinds &k, const Train &t) {
   return true;
 }
 
+// The pinned pairs' ways round at B and C, each once, in the order of the
+// file.
+std::vector<std::array<std::uint16_t, 2>> studsof(const Lathe &lathe) {
+  std::vector<std::array<std::uint16_t, 2>> studs;
+  for (const auto &pair : lathe.compound) {
+    for (int way = 0; way < 2; ++way) {
+      const std::array<std::uint16_t, 2> s =
+          way == 0 ? pair : std::array<std::uint16_t, 2>{pair[1], pair[0]};
+      if (std::find(studs.begin(), studs.end(), s) == studs.end()) studs.push_back(s);
+    }
+  }
+  return studs;
+}
+
 // Every train of the lathe, each once, in the order of the set: `f(train,
 // num, den, sum, order)` with the train's ratio num / den (not in lowest
 // terms) and its sum of teeth. Trains are told apart by their tooth
@@ -395,14 +329,7 @@ void eachtrain(const Lathe &lathe, F f) {
     if (!fixed) put(ia);
   }
   // The pinned pairs, each at B and C either way round, A and D loose.
-  std::vector<std::array<std::uint16_t, 2>> studs;
-  for (const auto &pair : lathe.compound) {
-    for (int way = 0; way < 2; ++way) {
-      const std::array<std::uint16_t, 2> s =
-          way == 0 ? pair : std::array<std::uint16_t, 2>{pair[1], pair[0]};
-      if (std::find(studs.begin(), studs.end(), s) == studs.end()) studs.push_back(s);
-    }
-  }
+  const std::vector<std::array<std::uint16_t, 2>> studs = studsof(lathe);
   if (studs.empty()) return;
   for (std::size_t ia = 0; ia < firsts; ++ia) {
     if (!fixed) (void)take(ia);
@@ -423,10 +350,11 @@ void eachtrain(const Lathe &lathe, F f) {
 
 // Every train of the lathe as eachtrain meets them, but a compound train's
 // gears taken as a pair {A, C} over a pair {B, D}, whose orders give one
-// ratio: `f(train, num, den, sum, order, count)` once for each pair of
-// pairs with the `count` of its orders that fit the rules, `train` the one
-// met first. `order` ascends as eachtrain meets the trains (loose trains'
-// gears' places in the set, then the pinned pairs').
+// ratio: `f(gears, num, den, sum, order, count)` once for each pair of
+// pairs with the `count` of its orders that fit the rules, `order` the one
+// met first, which names its gears for trainof(). `order` ascends as
+// eachtrain meets the trains (loose trains' gears' places in the set, then
+// the pinned pairs').
 template <class F>
 void groups(const Lathe &lathe, F f) {
   const Kinds k = kinds(lathe.gears);
@@ -439,6 +367,7 @@ void groups(const Lathe &lathe, F f) {
     return true;
   };
   const auto put = [&](std::uint32_t at) { --used[at]; };
+  const auto free = [&](std::uint32_t at) { return used[at] < k.held[at]; };
   const auto teeth = [&](std::uint32_t at) { return static_cast<unsigned>(k.teeth[at]); };
   const auto driver = static_cast<unsigned>(lathe.driver);
 
@@ -447,9 +376,7 @@ void groups(const Lathe &lathe, F f) {
     if (!fixed) (void)take(ia);
     const unsigned a = fixed ? driver : teeth(ia);
     for (std::uint32_t id = 0; id < n; ++id) {
-      if (!take(id)) continue;
-      f(train2(a, teeth(id)), a, teeth(id), a + teeth(id), ia << 6 | id, 1);
-      put(id);
+      if (free(id)) f(2, a, teeth(id), a + teeth(id), ia << 6 | id, 1u);
     }
     if (!fixed) put(ia);
   }
@@ -465,47 +392,41 @@ void groups(const Lathe &lathe, F f) {
     if (!fixed && !take(i)) continue;
     for (std::uint32_t j = fixed ? 0 : i; j < n; ++j) {
       if (!take(j)) continue;
-      Way ways[2] = {{i, j}, {j, i}};
-      const int nways = fixed || i == j ? 1 : 2;
-      const unsigned num = (fixed ? driver : teeth(i)) * teeth(j);
+      const Way ways[2] = {{i, j}, {j, i}};
+      const std::uint32_t nways = fixed || i == j ? 1 : 2;
+      const unsigned first = fixed ? driver : teeth(i);
+      const unsigned num = first * teeth(j);
+      const unsigned ac = first + teeth(j);
+      const std::uint32_t ij = (fixed ? 0 : i) << 18 | j << 6;
       for (std::uint32_t x = 0; x < n; ++x) {
         if (!take(x)) continue;
+        const unsigned b = teeth(x);
+        if (!rules) {
+          // Every order fits: the first met is A, B the lower kinds.
+          if (free(x)) f(4, num, b * b, ac + 2 * b, ij | x << 12 | x, nways);
+          for (std::uint32_t y = x + 1; y < n; ++y) {
+            if (free(y)) f(4, num, b * teeth(y), ac + b + teeth(y), ij | x << 12 | y, 2 * nways);
+          }
+          put(x);
+          continue;
+        }
         for (std::uint32_t y = x; y < n; ++y) {
-          if (!take(y)) continue;
+          if (!free(y)) continue;
           const Way sides[2] = {{x, y}, {y, x}};  // B, D
           const int nsides = x == y ? 1 : 2;
           std::uint32_t count = 0;
-          std::uint32_t first = 0xffffffffu;
-          Train best{};
-          if (!rules) {
-            // Every order fits: the first met is A, B the lower kinds.
-            const auto orders = static_cast<std::uint32_t>(nways * nsides);
-            f(train4(fixed ? driver : teeth(i), teeth(x), teeth(j), teeth(y)), num,
-              teeth(x) * teeth(y), (fixed ? driver : teeth(i)) + teeth(x) + teeth(j) + teeth(y),
-              (fixed ? 0 : i) << 18 | x << 12 | j << 6 | y, orders);
-            put(y);
-            continue;
-          }
-          for (int w = 0; w < nways; ++w) {
+          std::uint32_t met = 0xffffffffu;
+          for (std::uint32_t w = 0; w < nways; ++w) {
             const unsigned a = fixed ? driver : teeth(ways[w].a);
             const unsigned c = teeth(ways[w].c);
             const std::uint32_t ia = fixed ? 0 : ways[w].a;
             for (int v = 0; v < nsides; ++v) {
-              const unsigned b = teeth(sides[v].a), d = teeth(sides[v].c);
-              if (!fits(lathe, a, b, c, d)) continue;
+              if (!fits(lathe, a, teeth(sides[v].a), c, teeth(sides[v].c))) continue;
               ++count;
-              const std::uint32_t order = ia << 18 | sides[v].a << 12 | ways[w].c << 6 | sides[v].c;
-              if (order < first) {
-                first = order;
-                best = train4(a, b, c, d);
-              }
+              met = std::min(met, ia << 18 | sides[v].a << 12 | ways[w].c << 6 | sides[v].c);
             }
           }
-          if (count > 0) {
-            f(best, num, teeth(x) * teeth(y),
-              best.teeth[0] + best.teeth[1] + best.teeth[2] + best.teeth[3], first, count);
-          }
-          put(y);
+          if (count > 0) f(4, num, b * teeth(y), ac + b + teeth(y), met, count);
         }
         put(x);
       }
@@ -515,14 +436,7 @@ void groups(const Lathe &lathe, F f) {
   }
 
   // The pinned pairs, each at B and C either way round, A and D loose.
-  std::vector<std::array<std::uint16_t, 2>> studs;
-  for (const auto &pair : lathe.compound) {
-    for (int way = 0; way < 2; ++way) {
-      const std::array<std::uint16_t, 2> st =
-          way == 0 ? pair : std::array<std::uint16_t, 2>{pair[1], pair[0]};
-      if (std::find(studs.begin(), studs.end(), st) == studs.end()) studs.push_back(st);
-    }
-  }
+  const std::vector<std::array<std::uint16_t, 2>> studs = studsof(lathe);
   for (std::uint32_t ia = 0; ia < (fixed ? 1 : n) && !studs.empty(); ++ia) {
     if (!fixed) (void)take(ia);
     const unsigned a = fixed ? driver : teeth(ia);
@@ -530,10 +444,9 @@ void groups(const Lathe &lathe, F f) {
       const unsigned b = studs[s][0], c = studs[s][1];
       for (std::uint32_t id = 0; id < n; ++id) {
         const unsigned d = teeth(id);
-        if (used[id] >= k.held[id] || !fits(lathe, a, b, c, d)) continue;
-        const Train t = train4(a, b, c, d);
-        if (loose(lathe, k, t)) continue;
-        f(t, a * c, b * d, a + b + c + d, 1u << 30 | ia << 14 | s << 6 | id, 1);
+        if (!free(id) || !fits(lathe, a, b, c, d)) continue;
+        if (loose(lathe, k, train4(a, b, c, d))) continue;
+        f(4, a * c, b * d, a + b + c + d, 1u << 30 | ia << 14 | s << 6 | id, 1u);
       }
     }
     if (!fixed) put(ia);
@@ -573,22 +486,169 @@ std::vector<Rational> bases(const Lathe &lathe) {
   return base;
 }
 
+u64 bitsof(double v) {
+  u64 bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// `all` in ascending key(x), of 22 bits: a radix sort, least digit first,
+// of 11 bits at a time, passing over a digit that every key shares.
+template <class T, class Key>
+void sortbykey(std::vector<T> &all, Key key) {
+  const std::size_t n = all.size();
+  if (n < 2) return;
+  constexpr int digits = 2;
+  constexpr int width = 11;
+  constexpr std::uint32_t mask = (1u << width) - 1;
+  std::vector<std::uint32_t> counts(std::size_t{digits} << width, 0);
+  for (const T &x : all) {
+    const std::uint32_t k = key(x);
+    ++counts[k & mask];
+    ++counts[(std::size_t{1} << width) + ((k >> width) & mask)];
+  }
+  // Room for one pass's scatter, left unset until it is written.
+  const std::unique_ptr<T[]> room(new T[n]);
+  T *from = all.data();
+  T *to = room.get();
+  for (int d = 0; d < digits; ++d) {
+    std::uint32_t *c = &counts[std::size_t{static_cast<unsigned>(d)} << width];
+    if (*std::max_element(c, c + (1u << width)) == n) continue;
+    std::uint32_t sum = 0;
+    for (std::size_t b = 0; b <= mask; ++b) {
+      const std::uint32_t here = c[b];
+      c[b] = sum;
+      sum += here;
+    }
+    for (std::size_t k = 0; k < n; ++k) to[c[(key(from[k]) >> (width * d)) & mask]++] = from[k];
+    std::swap(from, to);
+  }
+  if (from != all.data()) std::copy(from, from + n, all.data());
+}
+
+// How far to shift a double's bits, less `lo`, for keys of 22 bits up to
+// `hi`'s: some ten keys for every thread of a large list, so that few keys
+// are shared by values that differ.
+int keyshift(u64 lo, u64 hi) {
+  int shift = 0;
+  while (lo <= hi && ((hi - lo) >> shift) >= (u64{1} << 22)) ++shift;
+  return shift;
+}
+
+// A pair of pairs as groups() meets it: its ratio's double's bits, and its
+// train's rank (fewer gears, then fewer teeth, then met first: the lowest
+// rank is the simplest) with the count of its orders above it.
+struct Met {
+  u64 bits;
+  u64 rank;
+};
+
+constexpr int countshift = 56;
+constexpr u64 rankbits = (u64{1} << countshift) - 1;
+
+// Sums of teeth below 2^16 (a file's are below 1601) and orders below
+// 2^32: rank order is simpler()'s.
+u64 rankof(int gears, std::uint32_t sum, std::uint32_t order) {
+  return u64{gears == 4 ? 1u : 0u} << 48 | u64{sum} << 32 | order;
+}
+
+// The train met as the order `order` of groups(), `compound` if of four
+// gears: the order names the kinds (and the pinned pair) of its gears.
+Train trainof(const Lathe &lathe, const Kinds &k,
+              const std::vector<std::array<std::uint16_t, 2>> &studs, bool compound,
+              std::uint32_t order) {
+  const auto teeth = [&](std::uint32_t field) { return static_cast<unsigned>(k.teeth[field & 63]); };
+  const auto first = [&](std::uint32_t field) {
+    return lathe.driver > 0 ? static_cast<unsigned>(lathe.driver) : teeth(field);
+  };
+  if (!compound) return train2(first(order >> 6), teeth(order));
+  if ((order >> 30) != 0) {
+    const auto &s = studs[(order >> 6) & 255];
+    return train4(first(order >> 14), s[0], s[1], teeth(order));
+  }
+  return train4(first(order >> 18), teeth(order >> 12), teeth(order >> 6), teeth(order));
+}
+
 // Every train of the lathe, by ratio, descending: ascending thread at
 // every position. With a gearbox, the chart's own train's ratio is marked
 // fitted, and is there even when the set cannot make it: its gears are on
 // the lathe.
+//
+// Every pair of pairs is kept as its ratio's double and its train's rank,
+// sorted by the double's bits (which ascend with a positive double), and
+// those of one double merged: the counts added, the lowest rank kept.
+// Equal doubles are equal ratios: a ratio's terms are below 2^18 (teeth
+// up to 400), so that two distinct ratios a/b and c/d differ by at least
+// 1/(bd), by more than 2^-36 of either, while two values that round to
+// the same double differ by at most 2^-52 of it.
 std::vector<Ratio> ratios(const Lathe &lathe) {
-  Ratios table;
   const Train &in = lathe.box.input;
-  // Whether the set makes the chart's own train, tooth for tooth: then
-  // that train is the fitted setup, not another beside it.
-  bool own = false;
-  groups(lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum, std::uint32_t order,
-                    std::uint32_t count) { table.add(num, den, t, sum, order, count); });
+  const Kinds k = kinds(lathe.gears);
+  const std::vector<std::array<std::uint16_t, 2>> studs = studsof(lathe);
+  // At most: every simple train, every two pairs of kinds, every pinned
+  // pair's.
+  const u64 n = k.teeth.size();
+  const u64 firsts = lathe.driver > 0 ? 1 : n;
+  const u64 pairs = n * (n + 1) / 2;
+  std::vector<Met> met(static_cast<std::size_t>(
+      firsts * n + (lathe.stages == 2 ? (lathe.driver > 0 ? n : pairs) * pairs : 0) +
+      firsts * studs.size() * n));
+  std::size_t m = 0;
+  u64 lo = ~u64{0}, hi = 0;
+  groups(lathe, [&](int gears, unsigned num, unsigned den, unsigned sum, std::uint32_t order,
+                    std::uint32_t count) {
+    const u64 bits = bitsof(static_cast<double>(num) / static_cast<double>(den));
+    lo = std::min(lo, bits);
+    hi = std::max(hi, bits);
+    met[m++] = Met{bits, u64{count} << countshift | rankof(gears, sum, order)};
+  });
+  met.resize(m);
+  const int shift = keyshift(lo, hi);
+  const auto keyof = [&](const Met &x) { return static_cast<std::uint32_t>((x.bits - lo) >> shift); };
+  sortbykey(met, keyof);
+  // Each key's pairs of pairs, mostly of one ratio, by their doubles: the
+  // ratios ascending, laid down from the end.
+  std::vector<Ratio> rs;
+  const auto merge = [&](const Met *from, const Met *to) {
+    u64 count = 0;
+    u64 best = ~u64{0};
+    for (const Met *x = from; x < to; ++x) {
+      count += x->rank >> countshift;
+      best = std::min(best, x->rank & rankbits);
+    }
+    const auto order = static_cast<std::uint32_t>(best);
+    const Train t = trainof(lathe, k, studs, (best >> 48) != 0, order);
+    const Rational r = ratioof(t);
+    rs.emplace_back(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), t, order,
+                    static_cast<std::uint32_t>(best >> 32) & 0xffffu,
+                    static_cast<std::uint32_t>(count), false);
+  };
+  for (std::size_t from = 0; from < met.size();) {
+    const std::uint32_t key = keyof(met[from]);
+    std::size_t to = from + 1;
+    bool one = true;
+    for (; to < met.size() && keyof(met[to]) == key; ++to) one = one && met[to].bits == met[from].bits;
+    if (one) {
+      merge(&met[from], &met[0] + to);
+    } else {
+      std::sort(met.begin() + static_cast<std::ptrdiff_t>(from),
+                met.begin() + static_cast<std::ptrdiff_t>(to),
+                [](const Met &x, const Met &y) { return x.bits < y.bits; });
+      for (std::size_t i = from; i < to;) {
+        std::size_t e = i + 1;
+        while (e < to && met[e].bits == met[i].bits) ++e;
+        merge(&met[i], &met[0] + e);
+        i = e;
+      }
+    }
+    from = to;
+  }
+  std::reverse(rs.begin(), rs.end());
   if (lathe.hasbox) {
-    // The set's own trains of the chart's train's tooth counts: a loose
-    // train that fits, or a pinned pair at B and C.
-    const Kinds k = kinds(lathe.gears);
+    // Whether the set makes the chart's own train, tooth for tooth: then
+    // that train is the fitted setup, not another beside it. The set's own
+    // trains of the chart's train's tooth counts: a loose train that fits,
+    // or a pinned pair at B and C.
     const bool compound = in.gears == 4;
     const bool fit = !compound || (lathe.stages == 2 &&
                                    fits(lathe, in.teeth[0], in.teeth[1], in.teeth[2], in.teeth[3]));
@@ -598,25 +658,21 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
                                        (pair[1] == in.teeth[1] && pair[0] == in.teeth[2])));
     }
     const Train ends = train2(in.teeth[0], in.teeth[in.gears - 1]);
-    own = fit && (loose(lathe, k, in) || (pinned && loose(lathe, k, ends)));
-  }
-  std::vector<Ratio> rs = table.list();
-  if (lathe.hasbox) {
+    const bool own = fit && (loose(lathe, k, in) || (pinned && loose(lathe, k, ends)));
     const Rational r = ratioof(in);
-    const auto at = std::find_if(rs.begin(), rs.end(),
-                                 [&](const Ratio &x) { return x.num == r.num && x.den == r.den; });
-    if (at != rs.end()) {
+    const auto at = std::lower_bound(rs.begin(), rs.end(), r, [](const Ratio &x, const Rational &y) {
+      return u64{x.num} * y.den > y.num * x.den;
+    });
+    if (at != rs.end() && at->num == r.num && at->den == r.den) {
       at->fitted = true;
       if (!own) ++at->count;
     } else {
       unsigned sum = 0;
       for (int g = 0; g < in.gears; ++g) sum += in.teeth[g];
-      rs.emplace_back(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), in,
-                      0xffffffffu, sum, 1, true);
+      rs.insert(at, Ratio(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), in,
+                          0xffffffffu, sum, 1, true));
     }
   }
-  std::sort(rs.begin(), rs.end(),
-            [](const Ratio &a, const Ratio &b) { return u64{a.num} * b.den > u64{b.num} * a.den; });
   return rs;
 }
 
@@ -669,39 +725,10 @@ struct Product {
   std::uint32_t at;
 };
 
-u64 bitsof(double v) {
-  u64 bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
-
-// The products in ascending key, of 22 bits: a radix sort, least digit
-// first, of 11 bits at a time, passing over a digit that every key shares.
-void sortbykey(std::vector<Product> &all) {
-  const std::size_t n = all.size();
-  if (n < 2) return;
-  constexpr int digits = 2;
-  constexpr int width = 11;
-  constexpr std::uint32_t mask = (1u << width) - 1;
-  std::vector<std::uint32_t> counts(std::size_t{digits} << width, 0);
-  for (const Product &p : all) {
-    for (int d = 0; d < digits; ++d) {
-      ++counts[(std::size_t{static_cast<unsigned>(d)} << width) + ((p.key >> (width * d)) & mask)];
-    }
-  }
-  std::vector<Product> other(n);
-  for (int d = 0; d < digits; ++d) {
-    std::uint32_t *c = &counts[std::size_t{static_cast<unsigned>(d)} << width];
-    if (*std::max_element(c, c + (1u << width)) == n) continue;
-    std::uint32_t sum = 0;
-    for (std::size_t b = 0; b <= mask; ++b) {
-      const std::uint32_t here = c[b];
-      c[b] = sum;
-      sum += here;
-    }
-    for (const Product &p : all) other[c[(p.key >> (width * d)) & mask]++] = p;
-    all.swap(other);
-  }
+// The greatest common divisor of a and b, in 32 bits where they fit.
+u64 gcdof(u64 a, u64 b) {
+  if ((a | b) >> 32 == 0) return std::gcd(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+  return std::gcd(a, b);
 }
 
 // The threads of a product and its double: the position's thread of
@@ -736,15 +763,38 @@ struct Maker {
   }
 
   // In lowest terms: base and ratio are, so only their cross terms share
-  // factors, each found from a ratio's term below 2^18.
+  // factors, each found from a ratio's term below 2^18; a term of 1
+  // shares none.
   Rational lowest(std::uint32_t at) const {
     const Rational &b = baseof(at);
     const Ratio &r = ratioof(at);
-    const u64 g1 = std::gcd(u64{r.num}, b.num % r.num);
-    const u64 g2 = std::gcd(u64{r.den}, b.den % r.den);
-    return Rational{(b.num / g1) * (r.den / g2), (b.den / g2) * (r.num / g1)};
+    u64 bn = b.num, bd = b.den, rn = r.num, rd = r.den;
+    if (rn > 1 && bn > 1) {
+      const u64 g = gcdof(rn, bn < rn ? bn : bn % rn);
+      if (g > 1) {
+        bn /= g;
+        rn /= g;
+      }
+    }
+    if (rd > 1 && bd > 1) {
+      const u64 g = gcdof(rd, bd < rd ? bd : bd % rd);
+      if (g > 1) {
+        bd /= g;
+        rd /= g;
+      }
+    }
+    return Rational{bn * rd, bd * rn};
   }
 };
+
+// The millimetres of a thread in lowest terms: one division where 127 den
+// and 5 num are exact as doubles.
+double mmquick(const Rational &tpi) {
+  if (tpi.num < (u64{1} << 50) && tpi.den < (u64{1} << 46)) {
+    return static_cast<double>(127 * tpi.den) / static_cast<double>(5 * tpi.num);
+  }
+  return mmof(tpi);
+}
 
 }  // namespace
 
@@ -772,110 +822,135 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
   if (most > maxlist) return false;
 
   // Every position's threads, merged by a key from their doubles' bits
-  // (which ascend with a positive double); equal keys settled by value,
-  // equal doubles exactly.
+  // (which ascend with a positive double); equal keys settled by their
+  // terms, or by value and then exactly.
   const Maker make{base, rs};
   u64 lo = ~u64{0}, hi = 0;
   for (std::size_t p = 0; p < base.size(); ++p) {
     if (spans[p].first == spans[p].second) continue;
-    const auto first = static_cast<std::uint32_t>(spans[p].first << 6 | p);
-    const auto last = static_cast<std::uint32_t>((spans[p].second - 1) << 6 | p);
-    lo = std::min(lo, bitsof(make.value(first)));
-    hi = std::max(hi, bitsof(make.value(last)));
+    lo = std::min(lo, bitsof(make.value(static_cast<std::uint32_t>(spans[p].first << 6 | p))));
+    hi = std::max(hi, bitsof(make.value(static_cast<std::uint32_t>((spans[p].second - 1) << 6 | p))));
   }
-  int shift = 0;
-  // Keys of 22 bits: about ten for every thread of a large list, so that
-  // few keys are shared by threads that differ.
-  while (lo <= hi && ((hi - lo) >> shift) >= (u64{1} << 22)) ++shift;
+  const int shift = keyshift(lo, hi);
   std::vector<Product> all;
   all.reserve(static_cast<std::size_t>(most));
   for (std::size_t p = 0; p < base.size(); ++p) {
+    const Rational &b = base[p];
+    const bool fast = Maker::fast(b);
     for (std::size_t k = spans[p].first; k < spans[p].second; ++k) {
       const auto at = static_cast<std::uint32_t>(k << 6 | p);
-      const u64 bits = bitsof(make.value(at));
-      all.push_back(Product{static_cast<std::uint32_t>((bits - lo) >> shift), at});
+      const Ratio &r = rs[k];
+      const double v = fast ? static_cast<double>(b.num * r.den) / static_cast<double>(b.den * r.num)
+                            : make.value(at);
+      all.push_back(Product{static_cast<std::uint32_t>((bitsof(v) - lo) >> shift), at});
     }
   }
-  // One position's threads ascend as they are, each distinct.
-  if (base.size() > 1) sortbykey(all);
 
-  std::size_t distinct = all.empty() ? 0 : 1;
-  for (std::size_t k = 1; k < all.size(); ++k) distinct += all[k].key != all[k - 1].key;
-  list.reserve(distinct);
-  struct Valued {
-    double value;
-    std::uint32_t at;
-  };
-  std::vector<Valued> run;
-  const auto emit = [&](const Valued *from, const Valued *to) {
-    const Ratio *best = &make.ratioof(from->at);
-    std::uint32_t chart = from->at & 63;
+  // Where each thread's products end in `all`.
+  std::vector<std::uint32_t> ends;
+  if (base.size() == 1) {
+    // One position's threads ascend as they are, each distinct.
+    ends.resize(all.size());
+    std::iota(ends.begin(), ends.end(), 1u);
+  } else {
+    sortbykey(all, [](const Product &x) { return x.key; });
+    // A position whose threads' terms are all below 2^31 (its base's
+    // below 2^31 over the ratios' largest term): two of them are told
+    // apart exactly by their terms' cross products, below 2^62.
+    u64 widest = 1;
+    for (const Ratio &r : rs) widest = std::max<u64>(widest, std::max(r.num, r.den));
+    const u64 limit = (u64{1} << 31) / widest;
+    std::vector<char> plain(base.size(), 0);
+    for (std::size_t p = 0; p < base.size(); ++p) {
+      plain[p] = base[p].num < limit && base[p].den < limit;
+    }
+    ends.reserve(all.size());
+    const auto at = [&](std::size_t k) { return all[k].at; };
+    const auto valueat = [&](std::uint32_t x) { return make.value(x); };
+    for (std::size_t from = 0; from < all.size();) {
+      std::size_t to = from + 1;
+      while (to < all.size() && all[to].key == all[from].key) ++to;
+      // Mostly one thread, cut at several positions: told by its terms.
+      bool one = true;
+      if (to - from > 1) {
+        const Rational first = make.terms(at(from));
+        if (plain[at(from) & 63] != 0) {
+          for (std::size_t k = from + 1; k < to && one; ++k) {
+            const std::uint32_t x = at(k);
+            const Rational &b = make.baseof(x);
+            const Ratio &r = make.ratioof(x);
+            one = plain[x & 63] != 0 && b.num * r.den * first.den == b.den * r.num * first.num;
+          }
+        }
+        if (!one || plain[at(from) & 63] == 0) {
+          one = true;
+          for (std::size_t k = from + 1; k < to && one; ++k) one = same(make.terms(at(k)), first);
+        }
+      }
+      if (one) {
+        ends.push_back(static_cast<std::uint32_t>(to));
+        from = to;
+        continue;
+      }
+      std::sort(all.begin() + static_cast<std::ptrdiff_t>(from),
+                all.begin() + static_cast<std::ptrdiff_t>(to),
+                [&](const Product &x, const Product &y) { return valueat(x.at) < valueat(y.at); });
+      for (std::size_t k = from; k < to;) {
+        std::size_t j = k + 1;
+        while (j < to && valueat(at(j)) == valueat(at(k))) ++j;
+        // Equal doubles of distinct fractions, only ever of large terms.
+        bool alike = true;
+        for (std::size_t i = k + 1; i < j && alike; ++i) {
+          alike = same(make.terms(at(i)), make.terms(at(k)));
+        }
+        if (alike) {
+          ends.push_back(static_cast<std::uint32_t>(j));
+        } else {
+          std::sort(all.begin() + static_cast<std::ptrdiff_t>(k),
+                    all.begin() + static_cast<std::ptrdiff_t>(j),
+                    [&](const Product &x, const Product &y) {
+                      return less(make.terms(x.at), make.terms(y.at));
+                    });
+          for (std::size_t i = k; i < j;) {
+            std::size_t e = i + 1;
+            while (e < j && same(make.terms(at(e)), make.terms(at(i)))) ++e;
+            ends.push_back(static_cast<std::uint32_t>(e));
+            i = e;
+          }
+        }
+        k = j;
+      }
+      from = to;
+    }
+  }
+
+  // Each thread once: its count, its simplest setup, its lowest terms.
+  list.reserve(ends.size());
+  std::size_t from = 0;
+  for (const std::uint32_t to : ends) {
+    const std::uint32_t first = all[from].at;
+    const Ratio *best = &make.ratioof(first);
+    std::uint32_t chart = first & 63;
     u64 count = best->count;
-    for (const Valued *v = from + 1; v < to; ++v) {
-      const Ratio &r = make.ratioof(v->at);
-      const std::uint32_t at = v->at & 63;
+    for (std::size_t k = from + 1; k < to; ++k) {
+      const Ratio &r = make.ratioof(all[k].at);
+      const std::uint32_t p = all[k].at & 63;
       count += r.count;
       // The lever alone first, at its lowest position; then the simplest
       // train, at the lowest position that gives it.
-      const bool better = r.fitted ? !best->fitted || at < chart
+      const bool better = r.fitted ? !best->fitted || p < chart
                                    : !best->fitted && (simpler(r.gears, r.sum, r.order, best->gears,
                                                                best->sum, best->order) ||
-                                                       (r.order == best->order && at < chart));
+                                                       (r.order == best->order && p < chart));
       if (better) {
         best = &r;
-        chart = at;
+        chart = p;
       }
     }
     Train t = best->fitted ? lathe.box.input : best->train();
     t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
-    const Rational lowest = make.lowest(from->at);
-    list.push_back(Thread{lowest, from->value, mmof(lowest), t, count, -1, best->fitted});
-  };
-  for (std::size_t from = 0; from < all.size();) {
-    std::size_t to = from + 1;
-    while (to < all.size() && all[to].key == all[from].key) ++to;
-    run.clear();
-    // Mostly one thread, cut at several positions: told by its terms.
-    const Rational first = make.terms(all[from].at);
-    bool alike = true;
-    for (std::size_t k = from + 1; k < to && alike; ++k) alike = same(make.terms(all[k].at), first);
-    if (alike) {
-      const double v = make.value(all[from].at);
-      for (std::size_t k = from; k < to; ++k) run.push_back(Valued{v, all[k].at});
-      emit(run.data(), run.data() + run.size());
-      from = to;
-      continue;
-    }
-    for (std::size_t k = from; k < to; ++k) run.push_back(Valued{make.value(all[k].at), all[k].at});
-    {
-      std::sort(run.begin(), run.end(),
-                [](const Valued &x, const Valued &y) { return x.value < y.value; });
-    }
-    for (std::size_t k = 0; k < run.size();) {
-      std::size_t j = k + 1;
-      while (j < run.size() && run[j].value == run[k].value) ++j;
-      // Equal doubles of distinct fractions, only ever of large terms.
-      bool one = true;
-      for (std::size_t i = k + 1; i < j && one; ++i) {
-        one = same(make.terms(run[i].at), make.terms(run[k].at));
-      }
-      if (one) {
-        emit(&run[k], &run[k] + (j - k));
-      } else {
-        std::sort(run.begin() + static_cast<std::ptrdiff_t>(k),
-                  run.begin() + static_cast<std::ptrdiff_t>(j),
-                  [&](const Valued &x, const Valued &y) {
-                    return less(make.terms(x.at), make.terms(y.at));
-                  });
-        for (std::size_t i = k; i < j;) {
-          std::size_t e = i + 1;
-          while (e < j && same(make.terms(run[e].at), make.terms(run[i].at))) ++e;
-          emit(&run[i], &run[i] + (e - i));
-          i = e;
-        }
-      }
-      k = j;
-    }
+    const Rational lowest = make.lowest(first);
+    list.push_back(Thread{lowest, make.value(first), mmquick(lowest), t, count, -1, best->fitted});
     from = to;
   }
   return true;
