@@ -157,49 +157,31 @@ Rational reduced(u64 num, u64 den) {
 namespace {
 
 // A distinct ratio of the trains, (A C) / (B D) or A / D, with the
-// simplest train that gives it, where it stands in the order of
-// enumeration, and how many trains give it. `fitted`: the ratio of the
-// train a gearbox's chart was made with, whose setups are the lever's.
+// simplest train that gives it and how many trains give it. `fitted`: the
+// ratio of the train a gearbox's chart was made with, whose setups are the
+// lever's. `pick` orders its setups among others': the lever's alone
+// first, then by the simplest train's rank (rankof()); a chart position
+// in its low 6 bits makes a setup's.
 struct Ratio {
   std::uint32_t num;
   std::uint32_t den;
-  std::uint32_t order;
+  u64 pick;
   std::uint32_t count;  // below 2^32: a set makes fewer trains
   std::uint16_t teeth[4];
-  std::uint16_t sum;
   std::uint8_t gears;
   bool fitted;
 
-  Ratio(std::uint32_t n, std::uint32_t d, const Train &t, std::uint32_t o, std::uint32_t s,
-        std::uint32_t c, bool f)
+  Ratio(std::uint32_t n, std::uint32_t d, const Train &t, u64 rank, std::uint32_t c, bool f)
       : num(n),
         den(d),
-        order(o),
+        pick(f ? 0 : u64{1} << 63 | rank << 6),
         count(c),
         teeth{t.teeth[0], t.teeth[1], t.teeth[2], t.teeth[3]},
-        sum(static_cast<std::uint16_t>(s)),
         gears(static_cast<std::uint8_t>(t.gears)),
         fitted(f) {}
 
-  void take(const Train &t, std::uint32_t s, std::uint32_t o) {
-    std::copy(t.teeth, t.teeth + 4, teeth);
-    gears = static_cast<std::uint8_t>(t.gears);
-    sum = static_cast<std::uint16_t>(s);
-    order = o;
-  }
-
   Train train() const { return Train{gears, {teeth[0], teeth[1], teeth[2], teeth[3]}, -1}; }
 };
-
-// Whether train a, met as the `ao`-th, is simpler than b, met as the
-// `bo`-th: fewer gears, then fewer teeth, then met first (the order of the
-// set, since every train is met in that order).
-bool simpler(int agears, std::uint32_t asum, std::uint32_t ao, int bgears, std::uint32_t bsum,
-             std::uint32_t bo) {
-  if (agears != bgears) return agears < bgears;
-  if (asum != bsum) return asum < bsum;
-  return ao < bo;
-}
 
 // The set's distinct tooth counts in the order the set first names them,
 // with how many gears of each it holds.
@@ -492,35 +474,42 @@ u64 bitsof(double v) {
   return bits;
 }
 
+// A radix sort's digits: 11 bits at a time, two of them.
+constexpr int digitwidth = 11;
+constexpr std::uint32_t digitmask = (1u << digitwidth) - 1;
+
+// The counts of each digit's values, for sortbykey(), the key `k` added.
+void tally(std::vector<std::uint32_t> &counts, std::uint32_t k) {
+  ++counts[k & digitmask];
+  ++counts[(std::size_t{1} << digitwidth) + ((k >> digitwidth) & digitmask)];
+}
+
 // `all` in ascending key(x), of 22 bits: a radix sort, least digit first,
-// of 11 bits at a time, passing over a digit that every key shares.
+// passing over a digit that every key shares. `counts`, each digit's
+// values' (2 << digitwidth of them), worked out here when empty.
 template <class T, class Key>
-void sortbykey(std::vector<T> &all, Key key) {
+void sortbykey(std::vector<T> &all, Key key, std::vector<std::uint32_t> counts = {}) {
   const std::size_t n = all.size();
   if (n < 2) return;
-  constexpr int digits = 2;
-  constexpr int width = 11;
-  constexpr std::uint32_t mask = (1u << width) - 1;
-  std::vector<std::uint32_t> counts(std::size_t{digits} << width, 0);
-  for (const T &x : all) {
-    const std::uint32_t k = key(x);
-    ++counts[k & mask];
-    ++counts[(std::size_t{1} << width) + ((k >> width) & mask)];
+  if (counts.empty()) {
+    counts.assign(std::size_t{2} << digitwidth, 0);
+    for (const T &x : all) tally(counts, key(x));
   }
   // Room for one pass's scatter, left unset until it is written.
   const std::unique_ptr<T[]> room(new T[n]);
   T *from = all.data();
   T *to = room.get();
-  for (int d = 0; d < digits; ++d) {
-    std::uint32_t *c = &counts[std::size_t{static_cast<unsigned>(d)} << width];
-    if (*std::max_element(c, c + (1u << width)) == n) continue;
+  for (int d = 0; d < 2; ++d) {
+    std::uint32_t *c = &counts[std::size_t{static_cast<unsigned>(d)} << digitwidth];
+    if (*std::max_element(c, c + (1u << digitwidth)) == n) continue;
     std::uint32_t sum = 0;
-    for (std::size_t b = 0; b <= mask; ++b) {
+    for (std::size_t b = 0; b <= digitmask; ++b) {
       const std::uint32_t here = c[b];
       c[b] = sum;
       sum += here;
     }
-    for (std::size_t k = 0; k < n; ++k) to[c[(key(from[k]) >> (width * d)) & mask]++] = from[k];
+    const int by = digitwidth * d;
+    for (std::size_t k = 0; k < n; ++k) to[c[(key(from[k]) >> by) & digitmask]++] = from[k];
     std::swap(from, to);
   }
   if (from != all.data()) std::copy(from, from + n, all.data());
@@ -546,8 +535,9 @@ struct Met {
 constexpr int countshift = 56;
 constexpr u64 rankbits = (u64{1} << countshift) - 1;
 
-// Sums of teeth below 2^16 (a file's are below 1601) and orders below
-// 2^32: rank order is simpler()'s.
+// A train's rank: fewer gears, then fewer teeth, then met first (the
+// order of the set, since every train is met in that order). Sums of
+// teeth below 2^16 (a file's are below 1601) and orders below 2^31.
 u64 rankof(int gears, std::uint32_t sum, std::uint32_t order) {
   return u64{gears == 4 ? 1u : 0u} << 48 | u64{sum} << 32 | order;
 }
@@ -557,7 +547,9 @@ u64 rankof(int gears, std::uint32_t sum, std::uint32_t order) {
 Train trainof(const Lathe &lathe, const Kinds &k,
               const std::vector<std::array<std::uint16_t, 2>> &studs, bool compound,
               std::uint32_t order) {
-  const auto teeth = [&](std::uint32_t field) { return static_cast<unsigned>(k.teeth[field & 63]); };
+  const auto teeth = [&](std::uint32_t field) {
+    return static_cast<unsigned>(k.teeth[field & 63]);
+  };
   const auto first = [&](std::uint32_t field) {
     return lathe.driver > 0 ? static_cast<unsigned>(lathe.driver) : teeth(field);
   };
@@ -604,7 +596,9 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
   });
   met.resize(m);
   const int shift = keyshift(lo, hi);
-  const auto keyof = [&](const Met &x) { return static_cast<std::uint32_t>((x.bits - lo) >> shift); };
+  const auto keyof = [&](const Met &x) {
+    return static_cast<std::uint32_t>((x.bits - lo) >> shift);
+  };
   sortbykey(met, keyof);
   // Each key's pairs of pairs, mostly of one ratio, by their doubles: the
   // ratios ascending, laid down from the end.
@@ -619,15 +613,15 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
     const auto order = static_cast<std::uint32_t>(best);
     const Train t = trainof(lathe, k, studs, (best >> 48) != 0, order);
     const Rational r = ratioof(t);
-    rs.emplace_back(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), t, order,
-                    static_cast<std::uint32_t>(best >> 32) & 0xffffu,
+    rs.emplace_back(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), t, best,
                     static_cast<std::uint32_t>(count), false);
   };
   for (std::size_t from = 0; from < met.size();) {
     const std::uint32_t key = keyof(met[from]);
     std::size_t to = from + 1;
     bool one = true;
-    for (; to < met.size() && keyof(met[to]) == key; ++to) one = one && met[to].bits == met[from].bits;
+    for (; to < met.size() && keyof(met[to]) == key; ++to)
+      one = one && met[to].bits == met[from].bits;
     if (one) {
       merge(&met[from], &met[0] + to);
     } else {
@@ -660,17 +654,16 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
     const Train ends = train2(in.teeth[0], in.teeth[in.gears - 1]);
     const bool own = fit && (loose(lathe, k, in) || (pinned && loose(lathe, k, ends)));
     const Rational r = ratioof(in);
-    const auto at = std::lower_bound(rs.begin(), rs.end(), r, [](const Ratio &x, const Rational &y) {
-      return u64{x.num} * y.den > y.num * x.den;
-    });
+    const auto at = std::lower_bound(
+        rs.begin(), rs.end(), r,
+        [](const Ratio &x, const Rational &y) { return u64{x.num} * y.den > y.num * x.den; });
     if (at != rs.end() && at->num == r.num && at->den == r.den) {
       at->fitted = true;
+      at->pick = 0;
       if (!own) ++at->count;
     } else {
-      unsigned sum = 0;
-      for (int g = 0; g < in.gears; ++g) sum += in.teeth[g];
       rs.insert(at, Ratio(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), in,
-                          0xffffffffu, sum, 1, true));
+                          0, 1, true));
     }
   }
   return rs;
@@ -725,10 +718,16 @@ struct Product {
   std::uint32_t at;
 };
 
-// The greatest common divisor of a and b, in 32 bits where they fit.
+// The greatest common divisor of a and b, both above 0: the larger taken
+// modulo the smaller first (a ratio's term and a small base's are far
+// apart), in 32 bits where they fit.
 u64 gcdof(u64 a, u64 b) {
-  if ((a | b) >> 32 == 0) return std::gcd(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
-  return std::gcd(a, b);
+  if (a < b) std::swap(a, b);
+  if (a >> 32 == 0) {
+    return std::gcd(static_cast<std::uint32_t>(b),
+                    static_cast<std::uint32_t>(a) % static_cast<std::uint32_t>(b));
+  }
+  return std::gcd(b, a % b);
 }
 
 // The threads of a product and its double: the position's thread of
@@ -770,14 +769,14 @@ struct Maker {
     const Ratio &r = ratioof(at);
     u64 bn = b.num, bd = b.den, rn = r.num, rd = r.den;
     if (rn > 1 && bn > 1) {
-      const u64 g = gcdof(rn, bn < rn ? bn : bn % rn);
+      const u64 g = gcdof(rn, bn);
       if (g > 1) {
         bn /= g;
         rn /= g;
       }
     }
     if (rd > 1 && bd > 1) {
-      const u64 g = gcdof(rd, bd < rd ? bd : bd % rd);
+      const u64 g = gcdof(rd, bd);
       if (g > 1) {
         bd /= g;
         rd /= g;
@@ -829,7 +828,8 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
   for (std::size_t p = 0; p < base.size(); ++p) {
     if (spans[p].first == spans[p].second) continue;
     lo = std::min(lo, bitsof(make.value(static_cast<std::uint32_t>(spans[p].first << 6 | p))));
-    hi = std::max(hi, bitsof(make.value(static_cast<std::uint32_t>((spans[p].second - 1) << 6 | p))));
+    hi = std::max(hi,
+                  bitsof(make.value(static_cast<std::uint32_t>((spans[p].second - 1) << 6 | p))));
   }
   const int shift = keyshift(lo, hi);
   std::vector<Product> all;
@@ -840,9 +840,11 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
     for (std::size_t k = spans[p].first; k < spans[p].second; ++k) {
       const auto at = static_cast<std::uint32_t>(k << 6 | p);
       const Ratio &r = rs[k];
-      const double v = fast ? static_cast<double>(b.num * r.den) / static_cast<double>(b.den * r.num)
-                            : make.value(at);
-      all.push_back(Product{static_cast<std::uint32_t>((bitsof(v) - lo) >> shift), at});
+      const double v = fast
+                           ? static_cast<double>(b.num * r.den) / static_cast<double>(b.den * r.num)
+                           : make.value(at);
+      const auto key = static_cast<std::uint32_t>((bitsof(v) - lo) >> shift);
+      all.push_back(Product{key, at});
     }
   }
 
@@ -867,26 +869,52 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
     ends.reserve(all.size());
     const auto at = [&](std::size_t k) { return all[k].at; };
     const auto valueat = [&](std::uint32_t x) { return make.value(x); };
+    // A key's products of plain positions, with their terms.
+    struct Termed {
+      u64 num, den;
+      std::uint32_t at;
+    };
+    std::vector<Termed> run;
     for (std::size_t from = 0; from < all.size();) {
       std::size_t to = from + 1;
       while (to < all.size() && all[to].key == all[from].key) ++to;
-      // Mostly one thread, cut at several positions: told by its terms.
-      bool one = true;
-      if (to - from > 1) {
-        const Rational first = make.terms(at(from));
-        if (plain[at(from) & 63] != 0) {
-          for (std::size_t k = from + 1; k < to && one; ++k) {
-            const std::uint32_t x = at(k);
-            const Rational &b = make.baseof(x);
-            const Ratio &r = make.ratioof(x);
-            one = plain[x & 63] != 0 && b.num * r.den * first.den == b.den * r.num * first.num;
+      if (to - from == 1) {
+        ends.push_back(static_cast<std::uint32_t>(to));
+        from = to;
+        continue;
+      }
+      bool small = true;
+      for (std::size_t k = from; k < to && small; ++k) small = plain[at(k) & 63] != 0;
+      if (small) {
+        // Mostly one thread, cut at several positions: told by its terms.
+        run.clear();
+        bool one = true;
+        for (std::size_t k = from; k < to; ++k) {
+          const std::uint32_t x = at(k);
+          const Rational &b = make.baseof(x);
+          const Ratio &r = make.ratioof(x);
+          run.push_back(Termed{b.num * r.den, b.den * r.num, x});
+          one = one && run.back().num * run[0].den == run[0].num * run.back().den;
+        }
+        if (!one) {
+          // By value, exactly; then each thread's products.
+          const auto below = [](const Termed &x, const Termed &y) {
+            return x.num * y.den < y.num * x.den;
+          };
+          std::sort(run.begin(), run.end(), below);
+          for (std::size_t k = 0; k < run.size(); ++k) {
+            all[from + k].at = run[k].at;
+            if (k > 0 && below(run[k - 1], run[k]))
+              ends.push_back(static_cast<std::uint32_t>(from + k));
           }
         }
-        if (!one || plain[at(from) & 63] == 0) {
-          one = true;
-          for (std::size_t k = from + 1; k < to && one; ++k) one = same(make.terms(at(k)), first);
-        }
+        ends.push_back(static_cast<std::uint32_t>(to));
+        from = to;
+        continue;
       }
+      bool one = true;
+      const Rational first = make.terms(at(from));
+      for (std::size_t k = from + 1; k < to && one; ++k) one = same(make.terms(at(k)), first);
       if (one) {
         ends.push_back(static_cast<std::uint32_t>(to));
         from = to;
@@ -929,24 +957,22 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
   std::size_t from = 0;
   for (const std::uint32_t to : ends) {
     const std::uint32_t first = all[from].at;
-    const Ratio *best = &make.ratioof(first);
-    std::uint32_t chart = first & 63;
-    u64 count = best->count;
+    // The lever alone first, at its lowest position; then the simplest
+    // train, at the lowest position that gives it.
+    u64 count = make.ratioof(first).count;
+    u64 low = make.ratioof(first).pick | (first & 63);
+    std::uint32_t chosen = first;
     for (std::size_t k = from + 1; k < to; ++k) {
-      const Ratio &r = make.ratioof(all[k].at);
-      const std::uint32_t p = all[k].at & 63;
+      const std::uint32_t x = all[k].at;
+      const Ratio &r = make.ratioof(x);
       count += r.count;
-      // The lever alone first, at its lowest position; then the simplest
-      // train, at the lowest position that gives it.
-      const bool better = r.fitted ? !best->fitted || p < chart
-                                   : !best->fitted && (simpler(r.gears, r.sum, r.order, best->gears,
-                                                               best->sum, best->order) ||
-                                                       (r.order == best->order && p < chart));
-      if (better) {
-        best = &r;
-        chart = p;
+      if ((r.pick | (x & 63)) < low) {
+        low = r.pick | (x & 63);
+        chosen = x;
       }
     }
+    const Ratio *best = &make.ratioof(chosen);
+    const std::uint32_t chart = chosen & 63;
     Train t = best->fitted ? lathe.box.input : best->train();
     t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
     const Rational lowest = make.lowest(first);
