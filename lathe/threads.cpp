@@ -620,8 +620,9 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
     const std::uint32_t key = keyof(met[from]);
     std::size_t to = from + 1;
     bool one = true;
-    for (; to < met.size() && keyof(met[to]) == key; ++to)
+    for (; to < met.size() && keyof(met[to]) == key; ++to) {
       one = one && met[to].bits == met[from].bits;
+    }
     if (one) {
       merge(&met[from], &met[0] + to);
     } else {
@@ -795,6 +796,40 @@ double mmquick(const Rational &tpi) {
   return mmof(tpi);
 }
 
+// A part's products in ascending key, each key below 2^14: a radix sort
+// of two digits of 7 bits, least first, by way of `room`; a few by
+// insertion.
+void sortpart(std::vector<Product> &part, std::vector<Product> &room) {
+  const std::size_t n = part.size();
+  if (n < 48) {
+    for (std::size_t k = 1; k < n; ++k) {
+      const Product x = part[k];
+      std::size_t j = k;
+      for (; j > 0 && part[j - 1].key > x.key; --j) part[j] = part[j - 1];
+      part[j] = x;
+    }
+    return;
+  }
+  room.resize(n);
+  std::uint32_t counts[2][128] = {};
+  for (const Product &x : part) {
+    ++counts[0][x.key & 127];
+    ++counts[1][(x.key >> 7) & 127];
+  }
+  Product *from = part.data();
+  Product *to = room.data();
+  for (int d = 0; d < 2; ++d) {
+    std::uint32_t sum = 0;
+    for (std::uint32_t &c : counts[d]) {
+      const std::uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (std::size_t k = 0; k < n; ++k) to[counts[d][(from[k].key >> (7 * d)) & 127]++] = from[k];
+    std::swap(from, to);
+  }
+}
+
 }  // namespace
 
 std::uint64_t work(const Lathe &lathe) {
@@ -832,30 +867,28 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
                   bitsof(make.value(static_cast<std::uint32_t>((spans[p].second - 1) << 6 | p))));
   }
   const int shift = keyshift(lo, hi);
-  std::vector<Product> all;
-  all.reserve(static_cast<std::size_t>(most));
-  for (std::size_t p = 0; p < base.size(); ++p) {
+  const auto keyat = [&](std::size_t p, std::size_t k) {
     const Rational &b = base[p];
-    const bool fast = Maker::fast(b);
-    for (std::size_t k = spans[p].first; k < spans[p].second; ++k) {
-      const auto at = static_cast<std::uint32_t>(k << 6 | p);
-      const Ratio &r = rs[k];
-      const double v = fast
-                           ? static_cast<double>(b.num * r.den) / static_cast<double>(b.den * r.num)
-                           : make.value(at);
-      const auto key = static_cast<std::uint32_t>((bitsof(v) - lo) >> shift);
-      all.push_back(Product{key, at});
-    }
-  }
+    const Ratio &r = rs[k];
+    const double v = Maker::fast(b)
+                         ? static_cast<double>(b.num * r.den) / static_cast<double>(b.den * r.num)
+                         : make.value(static_cast<std::uint32_t>(k << 6 | p));
+    return static_cast<std::uint32_t>((bitsof(v) - lo) >> shift);
+  };
 
-  // Where each thread's products end in `all`.
+  // Every product's place (ratio * 64 + position), thread by thread, and
+  // where each thread's end in it.
+  std::vector<std::uint32_t> order;
   std::vector<std::uint32_t> ends;
+  order.reserve(static_cast<std::size_t>(most));
   if (base.size() == 1) {
     // One position's threads ascend as they are, each distinct.
-    ends.resize(all.size());
+    for (std::size_t k = spans[0].first; k < spans[0].second; ++k) {
+      order.push_back(static_cast<std::uint32_t>(k << 6));
+    }
+    ends.resize(order.size());
     std::iota(ends.begin(), ends.end(), 1u);
   } else {
-    sortbykey(all, [](const Product &x) { return x.key; });
     // A position whose threads' terms are all below 2^31 (its base's
     // below 2^31 over the ratios' largest term): two of them are told
     // apart exactly by their terms' cross products, below 2^62.
@@ -864,9 +897,21 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
     const u64 limit = (u64{1} << 31) / widest;
     std::vector<char> plain(base.size(), 0);
     for (std::size_t p = 0; p < base.size(); ++p) {
-      plain[p] = base[p].num < limit && base[p].den < limit;
+      plain[p] = base[p].num < limit && base[p].den < limit ? 1 : 0;
     }
-    ends.reserve(all.size());
+    ends.reserve(static_cast<std::size_t>(most));
+    // The products are taken a part of the keys at a time, each part's
+    // from every position's next, since each position's ascend: a part
+    // small enough for a core's caches, sorted there.
+    constexpr int partbits = 14;
+    constexpr std::uint32_t none = ~0u;
+    std::vector<std::size_t> next(base.size());
+    std::vector<std::uint32_t> nextkey(base.size(), none);
+    for (std::size_t p = 0; p < base.size(); ++p) {
+      next[p] = spans[p].first;
+      if (next[p] < spans[p].second) nextkey[p] = keyat(p, next[p]);
+    }
+    std::vector<Product> all, room;
     const auto at = [&](std::size_t k) { return all[k].at; };
     const auto valueat = [&](std::uint32_t x) { return make.value(x); };
     // A key's products of plain positions, with their terms.
@@ -875,80 +920,105 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
       std::uint32_t at;
     };
     std::vector<Termed> run;
-    for (std::size_t from = 0; from < all.size();) {
-      std::size_t to = from + 1;
-      while (to < all.size() && all[to].key == all[from].key) ++to;
-      if (to - from == 1) {
-        ends.push_back(static_cast<std::uint32_t>(to));
-        from = to;
-        continue;
+    for (;;) {
+      const std::uint32_t least = *std::min_element(nextkey.begin(), nextkey.end());
+      if (least == none) break;
+      const std::uint32_t part = least >> partbits;
+      all.clear();
+      for (std::size_t p = 0; p < base.size(); ++p) {
+        while (nextkey[p] != none && nextkey[p] >> partbits == part) {
+          all.push_back(Product{nextkey[p] & ((1u << partbits) - 1),
+                                static_cast<std::uint32_t>(next[p] << 6 | p)});
+          ++next[p];
+          nextkey[p] = next[p] < spans[p].second ? keyat(p, next[p]) : none;
+        }
       }
-      bool small = true;
-      for (std::size_t k = from; k < to && small; ++k) small = plain[at(k) & 63] != 0;
-      if (small) {
-        // Mostly one thread, cut at several positions: told by its terms.
-        run.clear();
+      sortpart(all, room);
+      // Where the part's threads end in `all`, and the order of its
+      // products, into `ends` and `order`.
+      const std::size_t before = order.size();
+      const std::size_t mark = ends.size();
+      for (std::size_t from = 0; from < all.size();) {
+        std::size_t to = from + 1;
+        while (to < all.size() && all[to].key == all[from].key) ++to;
+        if (to - from == 1) {
+          ends.push_back(static_cast<std::uint32_t>(to));
+          from = to;
+          continue;
+        }
+        bool small = true;
+        for (std::size_t k = from; k < to && small; ++k) small = plain[at(k) & 63] != 0;
+        if (small) {
+          // Mostly one thread, cut at several positions: told by its terms.
+          run.clear();
+          bool one = true;
+          for (std::size_t k = from; k < to; ++k) {
+            const std::uint32_t x = at(k);
+            const Rational &b = make.baseof(x);
+            const Ratio &r = make.ratioof(x);
+            run.push_back(Termed{b.num * r.den, b.den * r.num, x});
+            one = one && run.back().num * run[0].den == run[0].num * run.back().den;
+          }
+          if (!one) {
+            // By value, exactly; then each thread's products.
+            const auto below = [](const Termed &x, const Termed &y) {
+              return x.num * y.den < y.num * x.den;
+            };
+            std::sort(run.begin(), run.end(), below);
+            for (std::size_t k = 0; k < run.size(); ++k) {
+              all[from + k].at = run[k].at;
+              if (k > 0 && below(run[k - 1], run[k])) {
+                ends.push_back(static_cast<std::uint32_t>(from + k));
+              }
+            }
+          }
+          ends.push_back(static_cast<std::uint32_t>(to));
+          from = to;
+          continue;
+        }
         bool one = true;
-        for (std::size_t k = from; k < to; ++k) {
-          const std::uint32_t x = at(k);
-          const Rational &b = make.baseof(x);
-          const Ratio &r = make.ratioof(x);
-          run.push_back(Termed{b.num * r.den, b.den * r.num, x});
-          one = one && run.back().num * run[0].den == run[0].num * run.back().den;
+        const Rational first = make.terms(at(from));
+        for (std::size_t k = from + 1; k < to && one; ++k) one = same(make.terms(at(k)), first);
+        if (one) {
+          ends.push_back(static_cast<std::uint32_t>(to));
+          from = to;
+          continue;
         }
-        if (!one) {
-          // By value, exactly; then each thread's products.
-          const auto below = [](const Termed &x, const Termed &y) {
-            return x.num * y.den < y.num * x.den;
-          };
-          std::sort(run.begin(), run.end(), below);
-          for (std::size_t k = 0; k < run.size(); ++k) {
-            all[from + k].at = run[k].at;
-            if (k > 0 && below(run[k - 1], run[k]))
-              ends.push_back(static_cast<std::uint32_t>(from + k));
+        std::sort(
+            all.begin() + static_cast<std::ptrdiff_t>(from),
+            all.begin() + static_cast<std::ptrdiff_t>(to),
+            [&](const Product &x, const Product &y) { return valueat(x.at) < valueat(y.at); });
+        for (std::size_t k = from; k < to;) {
+          std::size_t j = k + 1;
+          while (j < to && valueat(at(j)) == valueat(at(k))) ++j;
+          // Equal doubles of distinct fractions, only ever of large terms.
+          bool alike = true;
+          for (std::size_t i = k + 1; i < j && alike; ++i) {
+            alike = same(make.terms(at(i)), make.terms(at(k)));
           }
-        }
-        ends.push_back(static_cast<std::uint32_t>(to));
-        from = to;
-        continue;
-      }
-      bool one = true;
-      const Rational first = make.terms(at(from));
-      for (std::size_t k = from + 1; k < to && one; ++k) one = same(make.terms(at(k)), first);
-      if (one) {
-        ends.push_back(static_cast<std::uint32_t>(to));
-        from = to;
-        continue;
-      }
-      std::sort(all.begin() + static_cast<std::ptrdiff_t>(from),
-                all.begin() + static_cast<std::ptrdiff_t>(to),
-                [&](const Product &x, const Product &y) { return valueat(x.at) < valueat(y.at); });
-      for (std::size_t k = from; k < to;) {
-        std::size_t j = k + 1;
-        while (j < to && valueat(at(j)) == valueat(at(k))) ++j;
-        // Equal doubles of distinct fractions, only ever of large terms.
-        bool alike = true;
-        for (std::size_t i = k + 1; i < j && alike; ++i) {
-          alike = same(make.terms(at(i)), make.terms(at(k)));
-        }
-        if (alike) {
-          ends.push_back(static_cast<std::uint32_t>(j));
-        } else {
-          std::sort(all.begin() + static_cast<std::ptrdiff_t>(k),
-                    all.begin() + static_cast<std::ptrdiff_t>(j),
-                    [&](const Product &x, const Product &y) {
-                      return less(make.terms(x.at), make.terms(y.at));
-                    });
-          for (std::size_t i = k; i < j;) {
-            std::size_t e = i + 1;
-            while (e < j && same(make.terms(at(e)), make.terms(at(i)))) ++e;
-            ends.push_back(static_cast<std::uint32_t>(e));
-            i = e;
+          if (alike) {
+            ends.push_back(static_cast<std::uint32_t>(j));
+          } else {
+            std::sort(all.begin() + static_cast<std::ptrdiff_t>(k),
+                      all.begin() + static_cast<std::ptrdiff_t>(j),
+                      [&](const Product &x, const Product &y) {
+                        return less(make.terms(x.at), make.terms(y.at));
+                      });
+            for (std::size_t i = k; i < j;) {
+              std::size_t e = i + 1;
+              while (e < j && same(make.terms(at(e)), make.terms(at(i)))) ++e;
+              ends.push_back(static_cast<std::uint32_t>(e));
+              i = e;
+            }
           }
+          k = j;
         }
-        k = j;
+        from = to;
       }
-      from = to;
+      for (std::size_t k = mark; k < ends.size(); ++k) {
+        ends[k] += static_cast<std::uint32_t>(before);
+      }
+      for (const Product &x : all) order.push_back(x.at);
     }
   }
 
@@ -956,14 +1026,14 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
   list.reserve(ends.size());
   std::size_t from = 0;
   for (const std::uint32_t to : ends) {
-    const std::uint32_t first = all[from].at;
+    const std::uint32_t first = order[from];
     // The lever alone first, at its lowest position; then the simplest
     // train, at the lowest position that gives it.
     u64 count = make.ratioof(first).count;
     u64 low = make.ratioof(first).pick | (first & 63);
     std::uint32_t chosen = first;
     for (std::size_t k = from + 1; k < to; ++k) {
-      const std::uint32_t x = all[k].at;
+      const std::uint32_t x = order[k];
       const Ratio &r = make.ratioof(x);
       count += r.count;
       if ((r.pick | (x & 63)) < low) {
