@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -203,8 +205,9 @@ struct Exact {
   std::size_t fine;
   Big x;
   Big m;
-  Big length;  // nf dc: the coarse length's factor f / (f - c) is length / M
-  double err;  // the error, near enough to print
+  Big length;     // nf dc: the coarse length's factor f / (f - c) is length / M
+  double err;     // the error, near enough to print
+  double factor;  // length / M, as near
   int changes;
 };
 
@@ -245,6 +248,7 @@ class Ranking {
     out.fine = j;
     out.m = m;
     out.length = product(f.num, c.den);
+    out.factor = out.length.approx() / m.approx();
     out.err = std::ldexp(out.x.approx() / m.approx(), -scale_);
     out.changes = changes(list_[i].train, list_[j].train);
     return true;
@@ -257,6 +261,8 @@ class Ranking {
     if (e != 0) return e < 0;
     if (a.changes != b.changes) return a.changes < b.changes;
     if (ask_.motion != 0.0) {
+      if (a.factor < b.factor * (1.0 - 0x1p-40)) return true;
+      if (b.factor < a.factor * (1.0 - 0x1p-40)) return false;
       const int l = compare(a.length * b.m, b.length * a.m);
       if (l != 0) return l < 0;
     }
@@ -280,6 +286,7 @@ class Ranking {
   // The errors compared, from their approximations where those differ by
   // far more than they can be off.
   static int errorder(const Exact &a, const Exact &b) {
+    if (a.x.zero() || b.x.zero()) return a.x.zero() ? (b.x.zero() ? 0 : -1) : 1;
     if (a.err < b.err * (1.0 - 0x1p-40)) return -1;
     if (b.err < a.err * (1.0 - 0x1p-40)) return 1;
     return compare(a.x * b.m, b.x * a.m);
@@ -292,30 +299,47 @@ class Ranking {
   Big million_;
 };
 
-// The pairs among `candidates` worked out, the `count` first in rank.
+// The pairs among `candidates` worked out, the `count` first in rank. Only
+// the `count` first so far are kept, as a heap whose front ranks last: a
+// list of many equal errors keeps none of the rest.
 std::vector<Ranked> rankof(const std::vector<Thread> &list, const Ask &ask,
                            const std::vector<std::pair<std::size_t, std::size_t>> &candidates) {
   const Ranking ranking(list, ask);
-  std::vector<Exact> exact;
-  exact.reserve(candidates.size());
+  const auto before = [&](const Exact &a, const Exact &b) { return ranking.before(a, b); };
+  std::vector<Exact> best;
+  best.reserve(std::min(ask.count, candidates.size()));
+  Exact e;
   for (const auto &c : candidates) {
-    Exact e;
-    if (c.first < c.second && c.second < list.size() && ranking.work(c.first, c.second, e)) {
-      exact.push_back(e);
+    if (c.first >= c.second || c.second >= list.size() || !ranking.work(c.first, c.second, e)) {
+      continue;
+    }
+    if (best.size() < ask.count) {
+      best.push_back(e);
+      std::push_heap(best.begin(), best.end(), before);
+    } else if (before(e, best.front())) {
+      std::pop_heap(best.begin(), best.end(), before);
+      best.back() = e;
+      std::push_heap(best.begin(), best.end(), before);
     }
   }
-  const auto before = [&](const Exact &a, const Exact &b) { return ranking.before(a, b); };
-  const auto top = static_cast<std::ptrdiff_t>(std::min(ask.count, exact.size()));
-  std::partial_sort(exact.begin(), exact.begin() + top, exact.end(), before);
+  std::sort_heap(best.begin(), best.end(), before);
   std::vector<Ranked> out;
-  out.reserve(static_cast<std::size_t>(top));
-  for (std::ptrdiff_t k = 0; k < top; ++k) {
-    out.push_back(ranking.ranked(exact[static_cast<std::size_t>(k)]));
-  }
+  out.reserve(best.size());
+  for (const Exact &p : best) out.push_back(ranking.ranked(p));
   return out;
 }
 
 constexpr double none = std::numeric_limits<double>::infinity();
+
+// The bits of a positive double, which ascend with its value.
+u64 bitsof(double v) {
+  u64 b = 0;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// Buckets of the index for each reciprocal, about.
+constexpr u64 perrow = 128;
 
 }  // namespace
 
@@ -333,12 +357,41 @@ std::vector<Ranked> rankall(const std::vector<Thread> &list, const Ask &ask) {
   return rankexact(list, ask, all);
 }
 
-Search::Search(const std::vector<Thread> &list) : list_(&list) {
-  rec_.reserve(list.size() + 1);
+Search::Search(const std::vector<Thread> &list, bool index) : list_(&list) {
+  const std::size_t n = list.size();
+  rec_.reserve(n + 1);
   for (const Thread &t : list) rec_.push_back(todouble(Rational{t.tpi.den, t.tpi.num}));
   // One more, below every reciprocal, so that the walk may read one past
   // the last row's cut without a test.
   rec_.push_back(-none);
+  // The index: a bucket's key is a reciprocal's bits less their lowest
+  // `shift_`, each binade cut into 2^(52 - shift_) buckets of one width
+  // (shift_ <= 52, so none straddles two binades); a bit of `near_` for
+  // each key from `base_` on, set where a reciprocal's key lies within one
+  // of it; and in `below_`, for each word of `near_`, how many reciprocals
+  // have a key below its first. Only for normal, positive, descending
+  // reciprocals, as every list's are.
+  if (!index || n < 2 || n >= (u64{1} << 31)) return;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double v = rec_[k];
+    if (!(v >= std::numeric_limits<double>::min()) || !std::isfinite(v)) return;
+    if (k > 0 && v > rec_[k - 1]) return;
+  }
+  const u64 lo = bitsof(rec_[n - 1]);
+  const u64 hi = bitsof(rec_[0]);
+  int shift = 0;
+  while (shift < 52 && (hi >> shift) - (lo >> shift) + 3 > perrow * n) ++shift;
+  base_ = (lo >> shift) - 1;
+  const u64 words = ((hi >> shift) - base_ + 2) / 64 + 1;
+  near_.assign(words, 0);
+  below_.assign(words + 1, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    const u64 key = (bitsof(rec_[k]) >> shift) - base_;
+    for (u64 b = key - 1; b <= key + 1; ++b) near_[b / 64] |= u64{1} << (b % 64);
+    ++below_[key / 64 + 1];
+  }
+  for (std::size_t w = 1; w <= words; ++w) below_[w] += below_[w - 1];
+  shift_ = shift;
 }
 
 // In the reciprocals r, descending, the pair (i, j), i < j, has the
@@ -399,6 +452,102 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     }
     if (least.size() == ask.count) within = 2.0 * least.front() + extra;
   };
+  // The index's pass, where the pitch is positive: row i may hold a pair
+  // whose x lies near y only where some r_j lies near t = r_i - y, which
+  // descends with i. Each row whose t is within the index (t >= the least
+  // reciprocal) tests the bit of t's bucket: a bit that is clear says that
+  // every r_j's bucket is two or more from t's, so that |r_j - t| passes
+  // the width of the bucket beside t's on the near side, at least half the
+  // width of t's own, 2^(e - 53 + shift_) for t in [2^e, 2^(e + 1)), and so
+  // more than t 2^(shift_ - 54). The rows that pass, few, are kept with
+  // their cuts and their heads offered; the bound the offers leave holds
+  // only where it is narrower than those widths, which the end checks.
+  std::vector<std::pair<std::size_t, std::size_t>> hits;
+  bool screened = false;
+  std::size_t tested = 0;
+  const double *rp = r.data();
+  // The first row whose t lies below v, or the last row's successor.
+  const auto rowbelow = [&](double v) {
+    std::size_t lo = 0;
+    std::size_t hi = n - 1;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (rp[mid] - y < v) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  };
+  // Row i's cut, the first j > i whose x exceeds y, from a guess.
+  const auto cutfrom = [&](std::size_t i, std::size_t j) {
+    j = std::max(j, i + 1);
+    while (j > i + 1 && rp[i] - rp[j - 1] > y) --j;
+    while (j < n && !(rp[i] - rp[j] > y)) ++j;
+    return j;
+  };
+  if (near && shift_ >= 0) {
+    const int shift = shift_;
+    const u64 base = base_;
+    const u64 *bits = near_.data();
+    const u32 *below = below_.data();
+    tested = rowbelow(r[n - 1]);
+    // In chunks: each chunk's rows that pass noted without a branch, then
+    // gone through. A bucket's word's `below` is where the reciprocals
+    // below its buckets start, next to the cut.
+    constexpr std::size_t chunk = 512;
+    std::array<std::size_t, chunk> pass{};
+    for (std::size_t from = 0; from < tested; from += chunk) {
+      const std::size_t to = std::min(tested, from + chunk);
+      std::size_t m = 0;
+      for (std::size_t i = from; i < to; ++i) {
+        const u64 b = (bitsof(rp[i] - y) >> shift) - base;
+        pass[m] = i;
+        m += (bits[b / 64] >> (b % 64)) & 1;
+      }
+      for (std::size_t q = 0; q < m; ++q) {
+        const std::size_t i = pass[q];
+        const u64 b = (bitsof(rp[i] - y) >> shift) - base;
+        // The cut counted without a branch among eight places from just
+        // before the guess (x grows with j, so those at or below y come
+        // first); the loops only where the cut lies outside them.
+        const std::size_t guess = n - below[b / 64 + 1];
+        const std::size_t a = std::max(i + 1, guess > 3 ? guess - 3 : 0);
+        std::size_t j = 0;
+        if (a + 7 <= n) {
+          std::size_t below_y = 0;
+          for (std::size_t k = 0; k < 8; ++k) below_y += !(rp[i] - rp[a + k] > y) ? 1 : 0;
+          j = a + below_y;
+          if (below_y == 8 || (below_y == 0 && a > i + 1)) j = cutfrom(i, j);
+        } else {
+          j = cutfrom(i, guess);
+        }
+        hits.emplace_back(i, j);
+        // Offer's own first test, here so that most rows skip the call.
+        const double xl = j - 1 > i ? rp[i] - rp[j - 1] : 0.0;
+        const double xr = rp[i] - rp[j];
+        if (within == none || std::fabs(xl - y) <= within * xl * (1.0 + 0x1p-30) ||
+            std::fabs(xr - y) <= within * xr * (1.0 + 0x1p-30)) {
+          if (j - 1 > i) offer(i, j - 1, true);
+          if (j < n) offer(i, j, false);
+        }
+      }
+    }
+    // The first rows past the index, whose t lies below every reciprocal:
+    // their heads lie nearest y where t is least below.
+    for (std::size_t i = tested; i < std::min(tested + 8, n - 1); ++i) {
+      const std::size_t j = cutfrom(i, n);
+      if (j - 1 > i) offer(i, j - 1, true);
+      if (j < n) offer(i, j, false);
+    }
+    screened = least.size() == ask.count;
+    if (!screened) {
+      least.clear();
+      maybe.clear();
+      within = none;
+    }
+  }
   // The rows walked as merges of r and r - y: each step either moves a
   // row's cut on or ends the row at its cut, with no branch the data
   // decides. A merge's steps wait on each other, so the rows are cut into
@@ -408,9 +557,8 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
   // offered. The order of the offers leaves `least` the same, and `within`
   // only ever falls to twice some `count` keys' greatest and `extra`, never
   // below the final bound's: every head within that stays in `maybe`.
-  {
+  if (!screened) {
     constexpr std::size_t lanes = 4;
-    const double *rp = r.data();
     const std::size_t rows = n - 1;
     std::array<std::size_t, lanes> li{};
     std::array<std::size_t, lanes> lk{};
@@ -594,6 +742,50 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
   };
   std::vector<std::pair<std::size_t, std::size_t>> kept;
   if (low == none) return {};
+  if (screened) {
+    // A kept pair's r_j lies within `reach` of its row's t: |x - y| is
+    // within the interval's widened ends, and x and t are each one
+    // rounding from exact (the margins here pass every rounding). Rows
+    // whose t is at least `sure` and within the index have their pairs
+    // among the rows that passed; rows whose t lies more than `reach` below
+    // every reciprocal have none; the rows between are walked.
+    const double margin = r[0] * 0x1p-49;
+    const double reach =
+        std::max(high + margin - y, y - (low - margin)) * (1.0 + 0x1p-40) + (r[0] + y) * 0x1p-48;
+    const double sure = std::ldexp(reach, 54 - shift_);
+    const std::size_t from = std::min(tested, rowbelow(sure));
+    const std::size_t to = rowbelow(r[n - 1] - 2.0 * reach);
+    for (const auto &h : hits) {
+      const std::size_t i = h.first;
+      if (i >= from) break;
+      for (std::size_t j = h.second; j-- > i + 1 && inside(i, j);) kept.emplace_back(i, j);
+      for (std::size_t j = h.second; j < n && inside(i, j); ++j) kept.emplace_back(i, j);
+    }
+    // The rows between, by two pointers from the first row's by bisection.
+    std::size_t lo = from + 1;
+    std::size_t hi = n;
+    if (from < to) {
+      const double slack = r[from] * 0x1p-49;
+      while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (r[from] - r[mid] >= low - slack) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+    }
+    hi = lo;
+    for (std::size_t i = from; i < to; ++i) {
+      const double slack = r[i] * 0x1p-49;
+      lo = std::max(lo, i + 1);
+      while (lo < n && !(r[i] - r[lo] >= low - slack)) ++lo;
+      hi = std::max(hi, lo);
+      while (hi < n && !(r[i] - r[hi] > high + slack)) ++hi;
+      for (std::size_t j = lo; j < hi; ++j) kept.emplace_back(i, j);
+    }
+    return rankof(list, ask, kept);
+  }
   // A row holds a pair in the interval only where a pair beside its cut
   // lies in it, the interval holding y: its key is then at most the key
   // of the interval's ends. Where the pass above kept every such pair,
@@ -668,7 +860,7 @@ std::string effectivetext(const Rational &c, const Rational &f) {
 }
 
 std::vector<Ranked> rankpairs(const std::vector<Thread> &list, const Ask &ask) {
-  return Search(list).ranked(ask);
+  return Search(list, false).ranked(ask);
 }
 
 }  // namespace lathe

@@ -197,4 +197,54 @@ TEST(LathePairs, ScreenAndEveryPairAgreeOnSmallTables) {
   }
 }
 
+// Where the index's buckets meet: threads p / q with q up to 8, so that
+// many reciprocals are powers of two or lie on the edges of the index's
+// binades, ties abound, and some rows' t = 1/c - 1/E lies exactly on a
+// reciprocal, on a binade's edge or just below the least reciprocal.
+// Each count's ranking is the first pairs of the longest one's.
+TEST(LathePairs, ScreenRanksAtTheEdgesOfItsIndex) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> values;
+  for (std::uint64_t q = 1; q <= 8; ++q) {
+    for (std::uint64_t p = 2 * q; p <= 40 * q; ++p) {
+      if (std::gcd(p, q) == 1) values.emplace_back(p, q);
+    }
+  }
+  std::sort(values.begin(), values.end(), [](const auto &a, const auto &b) {
+    return u128{a.first} * b.second < u128{b.first} * a.second;
+  });
+  std::vector<lathe::Thread> list;
+  for (const auto &v : values) {
+    lathe::Thread t{};
+    t.tpi = lathe::Rational{v.first, v.second};
+    t.value = lathe::todouble(t.tpi);
+    t.mm = 25.4 / t.value;
+    t.train.gears = 2;
+    t.train.teeth[0] = static_cast<std::uint16_t>(20 + v.second);
+    t.train.teeth[1] = static_cast<std::uint16_t>(20 + v.first % 7);
+    t.train.chart = -1;
+    t.trains = 1;
+    list.push_back(t);
+  }
+  const std::size_t n = list.size();
+  const lathe::Search search(list);
+  const double last = 1.0 / list[n - 1].value;
+  const double pitches[] = {8.0,
+                            4.0,
+                            2.5,
+                            16.0,
+                            1.0 / (1.0 / list[n / 2].value - last),
+                            1.0 / (0.25 - last),
+                            1.0 / (0.125 - last) * (1.0 + 1e-9)};
+  constexpr std::size_t most = 20;
+  for (const double epitch : pitches) {
+    const auto all = order(lathe::rankall(list, lathe::Ask{epitch, most, 0.375, 0.25, 0.25}));
+    for (std::size_t count = 1; count <= most; ++count) {
+      const auto want = std::vector<std::pair<std::size_t, std::size_t>>(
+          all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size())));
+      EXPECT_EQ(order(search.ranked(lathe::Ask{epitch, count, 0.375, 0.25, 0.25}, 2)), want)
+          << n << " threads, " << epitch << " tpi, " << count << " pairs";
+    }
+  }
+}
+
 }  // namespace

@@ -258,14 +258,22 @@ struct Ranked {
 // the list must outlive it. Lists of `screenfrom` threads or more are
 // screened in double arithmetic, with a bound that only ever keeps a pair
 // in, and the pairs kept are worked out exactly; shorter ones pair by pair.
+// It also keeps an index of the reciprocals by the top bits of their
+// doubles, some three times their size, so that most rows are passed over
+// by a test of one bit; without `index`, as for a list searched once, it
+// walks every row.
 class Search {
  public:
-  explicit Search(const std::vector<Thread> &list);
+  explicit Search(const std::vector<Thread> &list, bool index = true);
   std::vector<Ranked> ranked(const Ask &ask, std::size_t screenfrom = 48) const;
 
  private:
   const std::vector<Thread> *list_;
   std::vector<double> rec_;
+  int shift_ = -1;                    // the bits a bucket's key drops; -1: no index
+  std::uint64_t base_ = 0;            // the key below the least reciprocal's
+  std::vector<std::uint64_t> near_;   // buckets within one of a reciprocal's
+  std::vector<std::uint32_t> below_;  // reciprocals below each word's buckets
 };
 
 // The same ranking, the list searched once.
