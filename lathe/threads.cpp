@@ -731,12 +731,43 @@ u64 gcdof(u64 a, u64 b) {
   return std::gcd(b, a % b);
 }
 
+// a / b, in 32 bits where they fit.
+u64 quotient(u64 a, u64 b) {
+  if ((a | b) >> 32 == 0) return static_cast<std::uint32_t>(a) / static_cast<std::uint32_t>(b);
+  return a / b;
+}
+
+// A base's term d and its greatest common divisor with each remainder
+// modulo d, so that its divisor with a ratio's term is one remainder, by
+// multiplying (2^64 / d, rounded up, times x, times d, the top 64 bits
+// are x mod d for any x and d below 2^32), and one look-up. Empty where
+// the term is 1 or too large to be worth it.
+struct Divisor {
+  std::uint32_t d = 0;
+  u64 magic = 0;
+  std::vector<std::uint16_t> gcds;
+
+  Divisor(u64 term, std::size_t uses) {
+    if (term < 2 || term > 4096 || 8 * term > uses) return;
+    d = static_cast<std::uint32_t>(term);
+    magic = ~u64{0} / d + 1;
+    for (std::uint32_t x = 0; x < d; ++x)
+      gcds.push_back(static_cast<std::uint16_t>(std::gcd(d, x)));
+  }
+
+  // The greatest common divisor of the term with x, below 2^32.
+  std::uint32_t with(std::uint32_t x) const {
+    return gcds[static_cast<std::size_t>((u128{magic * x} * d) >> 64)];
+  }
+};
+
 // The threads of a product and its double: the position's thread of
 // ratio 1 over the ratio. Small terms are multiplied as they are, their
 // double one division (below 2^53: exact); others are reduced first.
 struct Maker {
   const std::vector<Rational> &base;
   const std::vector<Ratio> &rs;
+  std::vector<Divisor> nums, dens;  // each position's base's, or none
   static constexpr u64 small = u64{1} << 35;
 
   const Rational &baseof(std::uint32_t at) const { return base[at & 63]; }
@@ -769,18 +800,20 @@ struct Maker {
     const Rational &b = baseof(at);
     const Ratio &r = ratioof(at);
     u64 bn = b.num, bd = b.den, rn = r.num, rd = r.den;
+    const Divisor &n = nums[at & 63];
+    const Divisor &e = dens[at & 63];
     if (rn > 1 && bn > 1) {
-      const u64 g = gcdof(rn, bn);
+      const u64 g = n.d != 0 ? n.with(static_cast<std::uint32_t>(rn)) : gcdof(rn, bn);
       if (g > 1) {
-        bn /= g;
-        rn /= g;
+        bn = quotient(bn, g);
+        rn = quotient(rn, g);
       }
     }
     if (rd > 1 && bd > 1) {
-      const u64 g = gcdof(rd, bd);
+      const u64 g = e.d != 0 ? e.with(static_cast<std::uint32_t>(rd)) : gcdof(rd, bd);
       if (g > 1) {
-        bd /= g;
-        rd /= g;
+        bd = quotient(bd, g);
+        rd = quotient(rd, g);
       }
     }
     return Rational{bn * rd, bd * rn};
@@ -858,7 +891,12 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
   // Every position's threads, merged by a key from their doubles' bits
   // (which ascend with a positive double); equal keys settled by their
   // terms, or by value and then exactly.
-  const Maker make{base, rs};
+  Maker make{base, rs, {}, {}};
+  for (std::size_t p = 0; p < base.size(); ++p) {
+    const std::size_t uses = spans[p].second - spans[p].first;
+    make.nums.emplace_back(base[p].num, uses);
+    make.dens.emplace_back(base[p].den, uses);
+  }
   u64 lo = ~u64{0}, hi = 0;
   for (std::size_t p = 0; p < base.size(); ++p) {
     if (spans[p].first == spans[p].second) continue;
@@ -876,18 +914,22 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
     return static_cast<std::uint32_t>((bitsof(v) - lo) >> shift);
   };
 
-  // Every product's place (ratio * 64 + position), thread by thread, and
-  // where each thread's end in it.
-  std::vector<std::uint32_t> order;
-  std::vector<std::uint32_t> ends;
-  order.reserve(static_cast<std::size_t>(most));
+  // Each thread: how many setups cut it, the product it is worked out
+  // from and the one of its simplest setup, each as its place (ratio * 64
+  // + position).
+  struct Made {
+    u64 count;
+    std::uint32_t first;
+    std::uint32_t chosen;
+  };
+  std::vector<Made> made;
   if (base.size() == 1) {
     // One position's threads ascend as they are, each distinct.
+    made.reserve(spans[0].second - spans[0].first);
     for (std::size_t k = spans[0].first; k < spans[0].second; ++k) {
-      order.push_back(static_cast<std::uint32_t>(k << 6));
+      const auto at = static_cast<std::uint32_t>(k << 6);
+      made.push_back(Made{rs[k].count, at, at});
     }
-    ends.resize(order.size());
-    std::iota(ends.begin(), ends.end(), 1u);
   } else {
     // A position whose threads' terms are all below 2^31 (its base's
     // below 2^31 over the ratios' largest term): two of them are told
@@ -899,7 +941,9 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
     for (std::size_t p = 0; p < base.size(); ++p) {
       plain[p] = base[p].num < limit && base[p].den < limit ? 1 : 0;
     }
-    ends.reserve(static_cast<std::size_t>(most));
+    made.reserve(static_cast<std::size_t>(most / 4));
+    // Where the part's threads end in `all`.
+    std::vector<std::uint32_t> ends;
     // The products are taken a part of the keys at a time, each part's
     // from every position's next, since each position's ascend: a part
     // small enough for a core's caches, sorted there.
@@ -934,10 +978,7 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
         }
       }
       sortpart(all, room);
-      // Where the part's threads end in `all`, and the order of its
-      // products, into `ends` and `order`.
-      const std::size_t before = order.size();
-      const std::size_t mark = ends.size();
+      ends.clear();
       for (std::size_t from = 0; from < all.size();) {
         std::size_t to = from + 1;
         while (to < all.size() && all[to].key == all[from].key) ++to;
@@ -1015,39 +1056,41 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
         }
         from = to;
       }
-      for (std::size_t k = mark; k < ends.size(); ++k) {
-        ends[k] += static_cast<std::uint32_t>(before);
+      // The lever alone first, at its lowest position; then the simplest
+      // train, at the lowest position that gives it.
+      std::size_t start = 0;
+      for (const std::uint32_t end : ends) {
+        const std::uint32_t first = all[start].at;
+        u64 count = make.ratioof(first).count;
+        u64 low = make.ratioof(first).pick | (first & 63);
+        std::uint32_t chosen = first;
+        for (std::size_t k = start + 1; k < end; ++k) {
+          const std::uint32_t x = all[k].at;
+          const Ratio &r = make.ratioof(x);
+          count += r.count;
+          if ((r.pick | (x & 63)) < low) {
+            low = r.pick | (x & 63);
+            chosen = x;
+          }
+        }
+        made.push_back(Made{count, first, chosen});
+        start = end;
       }
-      for (const Product &x : all) order.push_back(x.at);
     }
   }
 
-  // Each thread once: its count, its simplest setup, its lowest terms.
-  list.reserve(ends.size());
-  std::size_t from = 0;
-  for (const std::uint32_t to : ends) {
-    const std::uint32_t first = order[from];
-    // The lever alone first, at its lowest position; then the simplest
-    // train, at the lowest position that gives it.
-    u64 count = make.ratioof(first).count;
-    u64 low = make.ratioof(first).pick | (first & 63);
-    std::uint32_t chosen = first;
-    for (std::size_t k = from + 1; k < to; ++k) {
-      const std::uint32_t x = order[k];
-      const Ratio &r = make.ratioof(x);
-      count += r.count;
-      if ((r.pick | (x & 63)) < low) {
-        low = r.pick | (x & 63);
-        chosen = x;
-      }
-    }
+  // Each thread once: its simplest setup, its lowest terms.
+  list.reserve(made.size());
+  for (const Made &m : made) {
+    const std::uint32_t chosen = m.chosen;
+    const std::uint32_t first = m.first;
+    const u64 count = m.count;
     const Ratio *best = &make.ratioof(chosen);
     const std::uint32_t chart = chosen & 63;
     Train t = best->fitted ? lathe.box.input : best->train();
     t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
     const Rational lowest = make.lowest(first);
     list.push_back(Thread{lowest, make.value(first), mmquick(lowest), t, count, -1, best->fitted});
-    from = to;
   }
   return true;
 }
