@@ -23,6 +23,7 @@ namespace {
 
 using u32 = std::uint32_t;
 using u64 = std::uint64_t;
+__extension__ typedef unsigned __int128 u128;
 
 // A natural number of up to 48 limbs of 32 bits, the lowest first: room
 // for a pair's exact error against any double times any term of a pair,
@@ -310,9 +311,32 @@ std::vector<Ranked> rankof(const std::vector<Thread> &list, const Ask &ask,
   best.reserve(std::min(ask.count, candidates.size()));
   Exact e;
   for (const auto &c : candidates) {
-    if (c.first >= c.second || c.second >= list.size() || !ranking.work(c.first, c.second, e)) {
-      continue;
+    if (c.first >= c.second || c.second >= list.size()) continue;
+    // Behind a last pair of no error, a pair of more changes ranks after
+    // it whatever its own error, and so does one of as many changes and a
+    // longer coarse thread (its factor, from exact terms, within a few
+    // roundings) or, without a motion, a later place: it is not worked out.
+    if (best.size() == ask.count && !best.empty() && best.front().x.zero()) {
+      const Exact &last = best.front();
+      const int ch = changes(list[c.first].train, list[c.second].train);
+      if (ch > last.changes) continue;
+      if (ch == last.changes) {
+        if (ask.motion == 0.0) {
+          if (c > std::make_pair(last.coarse, last.fine)) continue;
+        } else {
+          const Rational &cc = list[c.first].tpi;
+          const Rational &ff = list[c.second].tpi;
+          const u128 a = u128{cc.den} * ff.num;
+          const u128 b = u128{ff.den} * cc.num;
+          if (a > b) {
+            const double factor =
+                static_cast<double>(u128{ff.num} * cc.den) / static_cast<double>(a - b);
+            if (last.factor < factor * (1.0 - 0x1p-40)) continue;
+          }
+        }
+      }
     }
+    if (!ranking.work(c.first, c.second, e)) continue;
     if (best.size() < ask.count) {
       best.push_back(e);
       std::push_heap(best.begin(), best.end(), before);
@@ -392,6 +416,22 @@ Search::Search(const std::vector<Thread> &list, bool index) : list_(&list) {
   }
   for (std::size_t w = 1; w <= words; ++w) below_[w] += below_[w - 1];
   shift_ = shift;
+  // A second test for the rows that pass, of buckets 64 times finer, their
+  // bits folded into a table of some 16 a reciprocal (at most 2^23, to stay
+  // in a core's cache): a key shares its bit with others, which only ever
+  // passes a row more, never fewer.
+  if (shift < 6) return;
+  u64 size = 64;
+  while (size < 16 * n && size < (u64{1} << 23)) size *= 2;
+  fine_.assign(size / 64, 0);
+  fineshift_ = shift - 6;
+  for (std::size_t k = 0; k < n; ++k) {
+    const u64 key = bitsof(rec_[k]) >> fineshift_;
+    for (u64 b = key - 1; b <= key + 1; ++b) {
+      const u64 at = b & (size - 1);
+      fine_[at / 64] |= u64{1} << (at % 64);
+    }
+  }
 }
 
 // In the reciprocals r, descending, the pair (i, j), i < j, has the
@@ -487,17 +527,39 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     while (j < n && !(rp[i] - rp[j] > y)) ++j;
     return j;
   };
+  // Row i's cut from the index: a bucket's word's `below` is where the
+  // reciprocals below its buckets start, next to the cut. It is counted
+  // without a branch among eight places from just before there (x grows
+  // with j, so those at or below y come first); the loops only where the
+  // cut lies outside them.
+  const auto cut = [&](std::size_t i) {
+    const u64 b = (bitsof(rp[i] - y) >> shift_) - base_;
+    const std::size_t guess = n - below_[b / 64 + 1];
+    const std::size_t a = std::max(i + 1, guess > 3 ? guess - 3 : 0);
+    if (a + 7 > n) return cutfrom(i, guess);
+    std::size_t below_y = 0;
+    for (std::size_t k = 0; k < 8; ++k) below_y += !(rp[i] - rp[a + k] > y) ? 1 : 0;
+    const std::size_t j = a + below_y;
+    return below_y == 8 || (below_y == 0 && a > i + 1) ? cutfrom(i, j) : j;
+  };
+  // The rows the finer test left out, for where its bound may not hold.
+  std::vector<std::size_t> unsure;
   if (near && shift_ >= 0) {
     const int shift = shift_;
     const u64 base = base_;
     const u64 *bits = near_.data();
-    const u32 *below = below_.data();
+    // Without the finer table, its test passes every row.
+    const bool finer = fineshift_ >= 0;
+    const u64 one = ~u64{0};
+    const int fshift = finer ? fineshift_ : 0;
+    const u64 fmask = finer ? fine_.size() * 64 - 1 : 63;
+    const u64 *fbits = finer ? fine_.data() : &one;
     tested = rowbelow(r[n - 1]);
     // In chunks: each chunk's rows that pass noted without a branch, then
-    // gone through. A bucket's word's `below` is where the reciprocals
-    // below its buckets start, next to the cut.
+    // gone through.
     constexpr std::size_t chunk = 512;
     std::array<std::size_t, chunk> pass{};
+    std::array<std::size_t, chunk> weak{};
     for (std::size_t from = 0; from < tested; from += chunk) {
       const std::size_t to = std::min(tested, from + chunk);
       std::size_t m = 0;
@@ -506,23 +568,37 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
         pass[m] = i;
         m += (bits[b / 64] >> (b % 64)) & 1;
       }
+      // The finer test, also without a branch: the rows it passes go on,
+      // the others are noted, for where its bound may not hold. A row it
+      // leaves out has every r_j more than g = t 2^(fshift - 54) from t;
+      // where g passes y W / (1 - W), W the offers' bound with its
+      // widening, and the roundings of x and t, no head of the row would
+      // pass offer's test either. Else the row goes on all the same, so
+      // that the offers are those of the coarser test alone.
+      double sure = none;
+      if (within != none) {
+        const double w = within * (1.0 + 0x1p-29);
+        if (w < 0.5) {
+          sure =
+              std::ldexp((y * w / (1.0 - w) + (r[0] + y) * 0x1p-48) * (1.0 + 0x1p-40), 54 - fshift);
+        }
+      }
+      std::size_t m2 = 0;
+      std::size_t mw = 0;
       for (std::size_t q = 0; q < m; ++q) {
         const std::size_t i = pass[q];
-        const u64 b = (bitsof(rp[i] - y) >> shift) - base;
-        // The cut counted without a branch among eight places from just
-        // before the guess (x grows with j, so those at or below y come
-        // first); the loops only where the cut lies outside them.
-        const std::size_t guess = n - below[b / 64 + 1];
-        const std::size_t a = std::max(i + 1, guess > 3 ? guess - 3 : 0);
-        std::size_t j = 0;
-        if (a + 7 <= n) {
-          std::size_t below_y = 0;
-          for (std::size_t k = 0; k < 8; ++k) below_y += !(rp[i] - rp[a + k] > y) ? 1 : 0;
-          j = a + below_y;
-          if (below_y == 8 || (below_y == 0 && a > i + 1)) j = cutfrom(i, j);
-        } else {
-          j = cutfrom(i, guess);
-        }
+        const double t = rp[i] - y;
+        const u64 at = (bitsof(t) >> fshift) & fmask;
+        const u64 bit = ((fbits[at / 64] >> (at % 64)) & 1) | (t < sure ? 1 : 0);
+        pass[m2] = i;
+        weak[mw] = i;
+        m2 += bit;
+        mw += 1 - bit;
+      }
+      unsure.insert(unsure.end(), weak.begin(), weak.begin() + static_cast<std::ptrdiff_t>(mw));
+      for (std::size_t q = 0; q < m2; ++q) {
+        const std::size_t i = pass[q];
+        const std::size_t j = cut(i);
         hits.emplace_back(i, j);
         // Offer's own first test, here so that most rows skip the call.
         const double xl = j - 1 > i ? rp[i] - rp[j - 1] : 0.0;
@@ -755,11 +831,22 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     const double sure = std::ldexp(reach, 54 - shift_);
     const std::size_t from = std::min(tested, rowbelow(sure));
     const std::size_t to = rowbelow(r[n - 1] - 2.0 * reach);
+    const auto around = [&](std::size_t i, std::size_t j0) {
+      for (std::size_t j = j0; j-- > i + 1 && inside(i, j);) kept.emplace_back(i, j);
+      for (std::size_t j = j0; j < n && inside(i, j); ++j) kept.emplace_back(i, j);
+    };
     for (const auto &h : hits) {
-      const std::size_t i = h.first;
+      if (h.first >= from) break;
+      around(h.first, h.second);
+    }
+    // The finer test's bound, the same with its buckets: it holds for the
+    // rows whose t is at least `finesure`; the rows it left out below that,
+    // and above `from`, are gone through as those that passed.
+    const double finesure = fineshift_ >= 0 ? std::ldexp(reach, 54 - fineshift_) : none;
+    const std::size_t fine = std::min(from, rowbelow(finesure));
+    for (const std::size_t i : unsure) {
       if (i >= from) break;
-      for (std::size_t j = h.second; j-- > i + 1 && inside(i, j);) kept.emplace_back(i, j);
-      for (std::size_t j = h.second; j < n && inside(i, j); ++j) kept.emplace_back(i, j);
+      if (i >= fine) around(i, cut(i));
     }
     // The rows between, by two pointers from the first row's by bisection.
     std::size_t lo = from + 1;

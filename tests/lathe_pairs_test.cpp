@@ -92,6 +92,20 @@ TEST(LathePairs, TiesGoToFewerChangesThenTheShorterCoarseThread) {
     EXPECT_EQ(ranked[k].changes, all[k].changes) << k;
   }
   EXPECT_EQ(lathe::effectivetext(list[all[0].i].tpi, list[all[0].j].tpi), "2540/1");
+
+  // Without a motion the coarse thread's length does not count.
+  ask.motion = 0.0;
+  std::sort(all.begin(), all.end(), [](const Pair &a, const Pair &b) {
+    const u128 ea = a.err * b.errden, eb = b.err * a.errden;
+    if (ea != eb) return ea < eb;
+    if (a.changes != b.changes) return a.changes < b.changes;
+    return std::tie(a.i, a.j) < std::tie(b.i, b.j);
+  });
+  want.clear();
+  for (std::size_t k = 0; k < ask.count; ++k) want.emplace_back(all[k].i, all[k].j);
+  EXPECT_EQ(order(lathe::rankpairs(list, ask)), want);
+  EXPECT_EQ(order(lathe::rankall(list, ask)), want);
+  EXPECT_EQ(order(lathe::Search(list).ranked(ask, 2)), want);
 }
 
 // A random ascending table of `size` distinct threads p / q, q up to 128,

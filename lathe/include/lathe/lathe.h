@@ -274,6 +274,8 @@ class Search {
   std::uint64_t base_ = 0;            // the key below the least reciprocal's
   std::vector<std::uint64_t> near_;   // buckets within one of a reciprocal's
   std::vector<std::uint32_t> below_;  // reciprocals below each word's buckets
+  int fineshift_ = -1;                // the same, of finer buckets; -1: none
+  std::vector<std::uint64_t> fine_;   // their bits, by key modulo their count
 };
 
 // The same ranking, the list searched once.
