@@ -751,13 +751,15 @@ struct Divisor {
     if (term < 2 || term > 4096 || 8 * term > uses) return;
     d = static_cast<std::uint32_t>(term);
     magic = ~u64{0} / d + 1;
-    for (std::uint32_t x = 0; x < d; ++x)
+    for (std::uint32_t x = 0; x < d; ++x) {
       gcds.push_back(static_cast<std::uint16_t>(std::gcd(d, x)));
+    }
   }
 
   // The greatest common divisor of the term with x, below 2^32.
   std::uint32_t with(std::uint32_t x) const {
-    return gcds[static_cast<std::size_t>((u128{magic * x} * d) >> 64)];
+    const u64 low = magic * x;  // modulo 2^64
+    return gcds[static_cast<std::size_t>((u128{low} * d) >> 64)];
   }
 };
 
