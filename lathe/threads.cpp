@@ -759,7 +759,7 @@ struct Divisor {
   // The greatest common divisor of the term with x, below 2^32.
   std::uint32_t with(std::uint32_t x) const {
     const u64 low = magic * x;  // modulo 2^64
-    return gcds[static_cast<std::size_t>((u128{low} * d) >> 64)];
+    return gcds[static_cast<std::size_t>(mul128(low, d).first)];
   }
 };
 
