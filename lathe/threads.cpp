@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <tuple>
@@ -156,129 +157,30 @@ Rational reduced(u64 num, u64 den) {
 namespace {
 
 // A distinct ratio of the trains, (A C) / (B D) or A / D, with the
-// simplest train that gives it, where it stands in the order of
-// enumeration, and how many trains give it. `fitted`: the ratio of the
-// train a gearbox's chart was made with, whose setups are the lever's.
+// simplest train that gives it and how many trains give it. `fitted`: the
+// ratio of the train a gearbox's chart was made with, whose setups are the
+// lever's. `pick` orders its setups among others': the lever's alone
+// first, then by the simplest train's rank (rankof()); a chart position
+// in its low 6 bits makes a setup's.
 struct Ratio {
   std::uint32_t num;
   std::uint32_t den;
-  std::uint32_t order;
+  u64 pick;
   std::uint32_t count;  // below 2^32: a set makes fewer trains
   std::uint16_t teeth[4];
-  std::uint16_t sum;
   std::uint8_t gears;
   bool fitted;
 
-  Ratio(std::uint32_t n, std::uint32_t d, const Train &t, std::uint32_t o, std::uint32_t s,
-        std::uint32_t c, bool f)
+  Ratio(std::uint32_t n, std::uint32_t d, const Train &t, u64 rank, std::uint32_t c, bool f)
       : num(n),
         den(d),
-        order(o),
+        pick(f ? 0 : u64{1} << 63 | rank << 6),
         count(c),
         teeth{t.teeth[0], t.teeth[1], t.teeth[2], t.teeth[3]},
-        sum(static_cast<std::uint16_t>(s)),
         gears(static_cast<std::uint8_t>(t.gears)),
         fitted(f) {}
 
-  void take(const Train &t, std::uint32_t s, std::uint32_t o) {
-    std::copy(t.teeth, t.teeth + 4, teeth);
-    gears = static_cast<std::uint8_t>(t.gears);
-    sum = static_cast<std::uint16_t>(s);
-    order = o;
-  }
-
   Train train() const { return Train{gears, {teeth[0], teeth[1], teeth[2], teeth[3]}, -1}; }
-};
-
-// Whether train a, met as the `ao`-th, is simpler than b, met as the
-// `bo`-th: fewer gears, then fewer teeth, then met first (the order of the
-// set, since every train is met in that order).
-bool simpler(int agears, std::uint32_t asum, std::uint32_t ao, int bgears, std::uint32_t bsum,
-             std::uint32_t bo) {
-  if (agears != bgears) return agears < bgears;
-  if (asum != bsum) return asum < bsum;
-  return ao < bo;
-}
-
-// An open-addressing table of the distinct ratios met. A ratio is keyed by
-// its correctly rounded double, which equal fractions share, and told
-// apart exactly by cross-multiplying (terms below 2^18: no overflow), so
-// no train needs a gcd; each distinct ratio is reduced once, by list().
-class Ratios {
- public:
-  Ratios() : slots_(1024, empty), mask_(1023) {}
-
-  // Adds the train `t` of teeth sum `sum`, the `order`-th met, whose ratio
-  // is num / den.
-  void add(std::uint32_t num, std::uint32_t den, const Train &t, std::uint32_t sum,
-           std::uint32_t order, std::uint32_t count = 1) {
-    const u64 h = hash(num, den);
-    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32) & ~index;
-    std::size_t at = static_cast<std::size_t>(h) & mask_;
-    while (slots_[at] != empty) {
-      // A slot holds its ratio's tag beside its place in the list: most
-      // slots of other ratios are passed over without the list.
-      if ((slots_[at] & ~index) == tag) {
-        Ratio &r = list_[slots_[at] & index];
-        if (u64{r.num} * den == u64{num} * r.den) {
-          r.count += count;
-          if (simpler(t.gears, sum, order, r.gears, r.sum, r.order)) r.take(t, sum, order);
-          return;
-        }
-      }
-      at = (at + 1) & mask_;
-    }
-    slots_[at] = tag | static_cast<std::uint32_t>(list_.size());
-    list_.emplace_back(num, den, t, order, sum, count, false);
-    if (2 * list_.size() > slots_.size()) grow();
-  }
-
-  // The ratios met, each in lowest terms.
-  std::vector<Ratio> list() {
-    for (Ratio &r : list_) {
-      const std::uint32_t g = std::gcd(r.num, r.den);
-      r.num /= g;
-      r.den /= g;
-    }
-    return std::move(list_);
-  }
-
- private:
-  // A slot: the tag in its high 11 bits, the ratio's place in the list in
-  // its low 21 (a set of 40 gears has fewer distinct ratios), small enough
-  // for a table of the 30-gear set's ratios to stay in a core's cache.
-  static constexpr std::uint32_t empty = 0xffffffffu;
-  static constexpr std::uint32_t index = (1u << 21) - 1;
-
-  // The bits of num / den's double, mixed through: the low ones the first
-  // slot to look at, the high ones the tag. The low bits of a small
-  // fraction's double repeat its binary period, so that they alone would
-  // crowd the fractions into few slots.
-  static u64 hash(std::uint32_t num, std::uint32_t den) {
-    const double v = static_cast<double>(num) / static_cast<double>(den);
-    u64 bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits ^= bits >> 33;
-    bits *= 0xff51afd7ed558ccdu;
-    bits ^= bits >> 33;
-    return bits;
-  }
-
-  // Twice the slots, every ratio placed again.
-  void grow() {
-    slots_.assign(2 * slots_.size(), empty);
-    mask_ = slots_.size() - 1;
-    for (std::size_t k = 0; k < list_.size(); ++k) {
-      const u64 h = hash(list_[k].num, list_[k].den);
-      std::size_t at = static_cast<std::size_t>(h) & mask_;
-      while (slots_[at] != empty) at = (at + 1) & mask_;
-      slots_[at] = (static_cast<std::uint32_t>(h >> 32) & ~index) | static_cast<std::uint32_t>(k);
-    }
-  }
-
-  std::vector<std::uint32_t> slots_;
-  std::size_t mask_;
-  std::vector<Ratio> list_;
 };
 
 // The set's distinct tooth counts in the order the set first names them,
@@ -339,6 +241,20 @@ bool loose(const Lathe &lathe, const Kinds &k, const Train &t) {
   return true;
 }
 
+// The pinned pairs' ways round at B and C, each once, in the order of the
+// file.
+std::vector<std::array<std::uint16_t, 2>> studsof(const Lathe &lathe) {
+  std::vector<std::array<std::uint16_t, 2>> studs;
+  for (const auto &pair : lathe.compound) {
+    for (int way = 0; way < 2; ++way) {
+      const std::array<std::uint16_t, 2> s =
+          way == 0 ? pair : std::array<std::uint16_t, 2>{pair[1], pair[0]};
+      if (std::find(studs.begin(), studs.end(), s) == studs.end()) studs.push_back(s);
+    }
+  }
+  return studs;
+}
+
 // Every train of the lathe, each once, in the order of the set: `f(train,
 // num, den, sum, order)` with the train's ratio num / den (not in lowest
 // terms) and its sum of teeth. Trains are told apart by their tooth
@@ -395,14 +311,7 @@ void eachtrain(const Lathe &lathe, F f) {
     if (!fixed) put(ia);
   }
   // The pinned pairs, each at B and C either way round, A and D loose.
-  std::vector<std::array<std::uint16_t, 2>> studs;
-  for (const auto &pair : lathe.compound) {
-    for (int way = 0; way < 2; ++way) {
-      const std::array<std::uint16_t, 2> s =
-          way == 0 ? pair : std::array<std::uint16_t, 2>{pair[1], pair[0]};
-      if (std::find(studs.begin(), studs.end(), s) == studs.end()) studs.push_back(s);
-    }
-  }
+  const std::vector<std::array<std::uint16_t, 2>> studs = studsof(lathe);
   if (studs.empty()) return;
   for (std::size_t ia = 0; ia < firsts; ++ia) {
     if (!fixed) (void)take(ia);
@@ -423,10 +332,11 @@ void eachtrain(const Lathe &lathe, F f) {
 
 // Every train of the lathe as eachtrain meets them, but a compound train's
 // gears taken as a pair {A, C} over a pair {B, D}, whose orders give one
-// ratio: `f(train, num, den, sum, order, count)` once for each pair of
-// pairs with the `count` of its orders that fit the rules, `train` the one
-// met first. `order` ascends as eachtrain meets the trains (loose trains'
-// gears' places in the set, then the pinned pairs').
+// ratio: `f(gears, num, den, sum, order, count)` once for each pair of
+// pairs with the `count` of its orders that fit the rules, `order` the one
+// met first, which names its gears for trainof(). `order` ascends as
+// eachtrain meets the trains (loose trains' gears' places in the set, then
+// the pinned pairs').
 template <class F>
 void groups(const Lathe &lathe, F f) {
   const Kinds k = kinds(lathe.gears);
@@ -439,6 +349,7 @@ void groups(const Lathe &lathe, F f) {
     return true;
   };
   const auto put = [&](std::uint32_t at) { --used[at]; };
+  const auto free = [&](std::uint32_t at) { return used[at] < k.held[at]; };
   const auto teeth = [&](std::uint32_t at) { return static_cast<unsigned>(k.teeth[at]); };
   const auto driver = static_cast<unsigned>(lathe.driver);
 
@@ -447,9 +358,7 @@ void groups(const Lathe &lathe, F f) {
     if (!fixed) (void)take(ia);
     const unsigned a = fixed ? driver : teeth(ia);
     for (std::uint32_t id = 0; id < n; ++id) {
-      if (!take(id)) continue;
-      f(train2(a, teeth(id)), a, teeth(id), a + teeth(id), ia << 6 | id, 1);
-      put(id);
+      if (free(id)) f(2, a, teeth(id), a + teeth(id), ia << 6 | id, 1u);
     }
     if (!fixed) put(ia);
   }
@@ -465,47 +374,41 @@ void groups(const Lathe &lathe, F f) {
     if (!fixed && !take(i)) continue;
     for (std::uint32_t j = fixed ? 0 : i; j < n; ++j) {
       if (!take(j)) continue;
-      Way ways[2] = {{i, j}, {j, i}};
-      const int nways = fixed || i == j ? 1 : 2;
-      const unsigned num = (fixed ? driver : teeth(i)) * teeth(j);
+      const Way ways[2] = {{i, j}, {j, i}};
+      const std::uint32_t nways = fixed || i == j ? 1 : 2;
+      const unsigned first = fixed ? driver : teeth(i);
+      const unsigned num = first * teeth(j);
+      const unsigned ac = first + teeth(j);
+      const std::uint32_t ij = (fixed ? 0 : i) << 18 | j << 6;
       for (std::uint32_t x = 0; x < n; ++x) {
         if (!take(x)) continue;
+        const unsigned b = teeth(x);
+        if (!rules) {
+          // Every order fits: the first met is A, B the lower kinds.
+          if (free(x)) f(4, num, b * b, ac + 2 * b, ij | x << 12 | x, nways);
+          for (std::uint32_t y = x + 1; y < n; ++y) {
+            if (free(y)) f(4, num, b * teeth(y), ac + b + teeth(y), ij | x << 12 | y, 2 * nways);
+          }
+          put(x);
+          continue;
+        }
         for (std::uint32_t y = x; y < n; ++y) {
-          if (!take(y)) continue;
+          if (!free(y)) continue;
           const Way sides[2] = {{x, y}, {y, x}};  // B, D
           const int nsides = x == y ? 1 : 2;
           std::uint32_t count = 0;
-          std::uint32_t first = 0xffffffffu;
-          Train best{};
-          if (!rules) {
-            // Every order fits: the first met is A, B the lower kinds.
-            const auto orders = static_cast<std::uint32_t>(nways * nsides);
-            f(train4(fixed ? driver : teeth(i), teeth(x), teeth(j), teeth(y)), num,
-              teeth(x) * teeth(y), (fixed ? driver : teeth(i)) + teeth(x) + teeth(j) + teeth(y),
-              (fixed ? 0 : i) << 18 | x << 12 | j << 6 | y, orders);
-            put(y);
-            continue;
-          }
-          for (int w = 0; w < nways; ++w) {
+          std::uint32_t met = 0xffffffffu;
+          for (std::uint32_t w = 0; w < nways; ++w) {
             const unsigned a = fixed ? driver : teeth(ways[w].a);
             const unsigned c = teeth(ways[w].c);
             const std::uint32_t ia = fixed ? 0 : ways[w].a;
             for (int v = 0; v < nsides; ++v) {
-              const unsigned b = teeth(sides[v].a), d = teeth(sides[v].c);
-              if (!fits(lathe, a, b, c, d)) continue;
+              if (!fits(lathe, a, teeth(sides[v].a), c, teeth(sides[v].c))) continue;
               ++count;
-              const std::uint32_t order = ia << 18 | sides[v].a << 12 | ways[w].c << 6 | sides[v].c;
-              if (order < first) {
-                first = order;
-                best = train4(a, b, c, d);
-              }
+              met = std::min(met, ia << 18 | sides[v].a << 12 | ways[w].c << 6 | sides[v].c);
             }
           }
-          if (count > 0) {
-            f(best, num, teeth(x) * teeth(y),
-              best.teeth[0] + best.teeth[1] + best.teeth[2] + best.teeth[3], first, count);
-          }
-          put(y);
+          if (count > 0) f(4, num, b * teeth(y), ac + b + teeth(y), met, count);
         }
         put(x);
       }
@@ -515,14 +418,7 @@ void groups(const Lathe &lathe, F f) {
   }
 
   // The pinned pairs, each at B and C either way round, A and D loose.
-  std::vector<std::array<std::uint16_t, 2>> studs;
-  for (const auto &pair : lathe.compound) {
-    for (int way = 0; way < 2; ++way) {
-      const std::array<std::uint16_t, 2> st =
-          way == 0 ? pair : std::array<std::uint16_t, 2>{pair[1], pair[0]};
-      if (std::find(studs.begin(), studs.end(), st) == studs.end()) studs.push_back(st);
-    }
-  }
+  const std::vector<std::array<std::uint16_t, 2>> studs = studsof(lathe);
   for (std::uint32_t ia = 0; ia < (fixed ? 1 : n) && !studs.empty(); ++ia) {
     if (!fixed) (void)take(ia);
     const unsigned a = fixed ? driver : teeth(ia);
@@ -530,10 +426,9 @@ void groups(const Lathe &lathe, F f) {
       const unsigned b = studs[s][0], c = studs[s][1];
       for (std::uint32_t id = 0; id < n; ++id) {
         const unsigned d = teeth(id);
-        if (used[id] >= k.held[id] || !fits(lathe, a, b, c, d)) continue;
-        const Train t = train4(a, b, c, d);
-        if (loose(lathe, k, t)) continue;
-        f(t, a * c, b * d, a + b + c + d, 1u << 30 | ia << 14 | s << 6 | id, 1);
+        if (!free(id) || !fits(lathe, a, b, c, d)) continue;
+        if (loose(lathe, k, train4(a, b, c, d))) continue;
+        f(4, a * c, b * d, a + b + c + d, 1u << 30 | ia << 14 | s << 6 | id, 1u);
       }
     }
     if (!fixed) put(ia);
@@ -573,22 +468,182 @@ std::vector<Rational> bases(const Lathe &lathe) {
   return base;
 }
 
+u64 bitsof(double v) {
+  u64 bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// A radix sort's digits: 11 bits at a time, two of them.
+constexpr int digitwidth = 11;
+constexpr std::uint32_t digitmask = (1u << digitwidth) - 1;
+
+// The counts of each digit's values, for sortbykey(), the key `k` added.
+void tally(std::vector<std::uint32_t> &counts, std::uint32_t k) {
+  ++counts[k & digitmask];
+  ++counts[(std::size_t{1} << digitwidth) + ((k >> digitwidth) & digitmask)];
+}
+
+// `all` in ascending key(x), of 22 bits: a radix sort, least digit first,
+// passing over a digit that every key shares. `counts`, each digit's
+// values' (2 << digitwidth of them), worked out here when empty.
+template <class T, class Key>
+void sortbykey(std::vector<T> &all, Key key, std::vector<std::uint32_t> counts = {}) {
+  const std::size_t n = all.size();
+  if (n < 2) return;
+  if (counts.empty()) {
+    counts.assign(std::size_t{2} << digitwidth, 0);
+    for (const T &x : all) tally(counts, key(x));
+  }
+  // Room for one pass's scatter, left unset until it is written.
+  const std::unique_ptr<T[]> room(new T[n]);
+  T *from = all.data();
+  T *to = room.get();
+  for (int d = 0; d < 2; ++d) {
+    std::uint32_t *c = &counts[std::size_t{static_cast<unsigned>(d)} << digitwidth];
+    if (*std::max_element(c, c + (1u << digitwidth)) == n) continue;
+    std::uint32_t sum = 0;
+    for (std::size_t b = 0; b <= digitmask; ++b) {
+      const std::uint32_t here = c[b];
+      c[b] = sum;
+      sum += here;
+    }
+    const int by = digitwidth * d;
+    for (std::size_t k = 0; k < n; ++k) to[c[(key(from[k]) >> by) & digitmask]++] = from[k];
+    std::swap(from, to);
+  }
+  if (from != all.data()) std::copy(from, from + n, all.data());
+}
+
+// How far to shift a double's bits, less `lo`, for keys of 22 bits up to
+// `hi`'s: some ten keys for every thread of a large list, so that few keys
+// are shared by values that differ.
+int keyshift(u64 lo, u64 hi) {
+  int shift = 0;
+  while (lo <= hi && ((hi - lo) >> shift) >= (u64{1} << 22)) ++shift;
+  return shift;
+}
+
+// A pair of pairs as groups() meets it: its ratio's double's bits, and its
+// train's rank (fewer gears, then fewer teeth, then met first: the lowest
+// rank is the simplest) with the count of its orders above it.
+struct Met {
+  u64 bits;
+  u64 rank;
+};
+
+constexpr int countshift = 56;
+constexpr u64 rankbits = (u64{1} << countshift) - 1;
+
+// A train's rank: fewer gears, then fewer teeth, then met first (the
+// order of the set, since every train is met in that order). Sums of
+// teeth below 2^16 (a file's are below 1601) and orders below 2^31.
+u64 rankof(int gears, std::uint32_t sum, std::uint32_t order) {
+  return u64{gears == 4 ? 1u : 0u} << 48 | u64{sum} << 32 | order;
+}
+
+// The train met as the order `order` of groups(), `compound` if of four
+// gears: the order names the kinds (and the pinned pair) of its gears.
+Train trainof(const Lathe &lathe, const Kinds &k,
+              const std::vector<std::array<std::uint16_t, 2>> &studs, bool compound,
+              std::uint32_t order) {
+  const auto teeth = [&](std::uint32_t field) {
+    return static_cast<unsigned>(k.teeth[field & 63]);
+  };
+  const auto first = [&](std::uint32_t field) {
+    return lathe.driver > 0 ? static_cast<unsigned>(lathe.driver) : teeth(field);
+  };
+  if (!compound) return train2(first(order >> 6), teeth(order));
+  if ((order >> 30) != 0) {
+    const auto &s = studs[(order >> 6) & 255];
+    return train4(first(order >> 14), s[0], s[1], teeth(order));
+  }
+  return train4(first(order >> 18), teeth(order >> 12), teeth(order >> 6), teeth(order));
+}
+
 // Every train of the lathe, by ratio, descending: ascending thread at
 // every position. With a gearbox, the chart's own train's ratio is marked
 // fitted, and is there even when the set cannot make it: its gears are on
 // the lathe.
+//
+// Every pair of pairs is kept as its ratio's double and its train's rank,
+// sorted by the double's bits (which ascend with a positive double), and
+// those of one double merged: the counts added, the lowest rank kept.
+// Equal doubles are equal ratios: a ratio's terms are below 2^18 (teeth
+// up to 400), so that two distinct ratios a/b and c/d differ by at least
+// 1/(bd), by more than 2^-36 of either, while two values that round to
+// the same double differ by at most 2^-52 of it.
 std::vector<Ratio> ratios(const Lathe &lathe) {
-  Ratios table;
   const Train &in = lathe.box.input;
-  // Whether the set makes the chart's own train, tooth for tooth: then
-  // that train is the fitted setup, not another beside it.
-  bool own = false;
-  groups(lathe, [&](const Train &t, unsigned num, unsigned den, unsigned sum, std::uint32_t order,
-                    std::uint32_t count) { table.add(num, den, t, sum, order, count); });
+  const Kinds k = kinds(lathe.gears);
+  const std::vector<std::array<std::uint16_t, 2>> studs = studsof(lathe);
+  // At most: every simple train, every two pairs of kinds, every pinned
+  // pair's.
+  const u64 n = k.teeth.size();
+  const u64 firsts = lathe.driver > 0 ? 1 : n;
+  const u64 pairs = n * (n + 1) / 2;
+  std::vector<Met> met(static_cast<std::size_t>(
+      firsts * n + (lathe.stages == 2 ? (lathe.driver > 0 ? n : pairs) * pairs : 0) +
+      firsts * studs.size() * n));
+  std::size_t m = 0;
+  u64 lo = ~u64{0}, hi = 0;
+  groups(lathe, [&](int gears, unsigned num, unsigned den, unsigned sum, std::uint32_t order,
+                    std::uint32_t count) {
+    const u64 bits = bitsof(static_cast<double>(num) / static_cast<double>(den));
+    lo = std::min(lo, bits);
+    hi = std::max(hi, bits);
+    met[m++] = Met{bits, u64{count} << countshift | rankof(gears, sum, order)};
+  });
+  met.resize(m);
+  const int shift = keyshift(lo, hi);
+  const auto keyof = [&](const Met &x) {
+    return static_cast<std::uint32_t>((x.bits - lo) >> shift);
+  };
+  sortbykey(met, keyof);
+  // Each key's pairs of pairs, mostly of one ratio, by their doubles: the
+  // ratios ascending, laid down from the end.
+  std::vector<Ratio> rs;
+  const auto merge = [&](const Met *from, const Met *to) {
+    u64 count = 0;
+    u64 best = ~u64{0};
+    for (const Met *x = from; x < to; ++x) {
+      count += x->rank >> countshift;
+      best = std::min(best, x->rank & rankbits);
+    }
+    const auto order = static_cast<std::uint32_t>(best);
+    const Train t = trainof(lathe, k, studs, (best >> 48) != 0, order);
+    const Rational r = ratioof(t);
+    rs.emplace_back(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), t, best,
+                    static_cast<std::uint32_t>(count), false);
+  };
+  for (std::size_t from = 0; from < met.size();) {
+    const std::uint32_t key = keyof(met[from]);
+    std::size_t to = from + 1;
+    bool one = true;
+    for (; to < met.size() && keyof(met[to]) == key; ++to) {
+      one = one && met[to].bits == met[from].bits;
+    }
+    if (one) {
+      merge(&met[from], &met[0] + to);
+    } else {
+      std::sort(met.begin() + static_cast<std::ptrdiff_t>(from),
+                met.begin() + static_cast<std::ptrdiff_t>(to),
+                [](const Met &x, const Met &y) { return x.bits < y.bits; });
+      for (std::size_t i = from; i < to;) {
+        std::size_t e = i + 1;
+        while (e < to && met[e].bits == met[i].bits) ++e;
+        merge(&met[i], &met[0] + e);
+        i = e;
+      }
+    }
+    from = to;
+  }
+  std::reverse(rs.begin(), rs.end());
   if (lathe.hasbox) {
-    // The set's own trains of the chart's train's tooth counts: a loose
-    // train that fits, or a pinned pair at B and C.
-    const Kinds k = kinds(lathe.gears);
+    // Whether the set makes the chart's own train, tooth for tooth: then
+    // that train is the fitted setup, not another beside it. The set's own
+    // trains of the chart's train's tooth counts: a loose train that fits,
+    // or a pinned pair at B and C.
     const bool compound = in.gears == 4;
     const bool fit = !compound || (lathe.stages == 2 &&
                                    fits(lathe, in.teeth[0], in.teeth[1], in.teeth[2], in.teeth[3]));
@@ -598,25 +653,20 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
                                        (pair[1] == in.teeth[1] && pair[0] == in.teeth[2])));
     }
     const Train ends = train2(in.teeth[0], in.teeth[in.gears - 1]);
-    own = fit && (loose(lathe, k, in) || (pinned && loose(lathe, k, ends)));
-  }
-  std::vector<Ratio> rs = table.list();
-  if (lathe.hasbox) {
+    const bool own = fit && (loose(lathe, k, in) || (pinned && loose(lathe, k, ends)));
     const Rational r = ratioof(in);
-    const auto at = std::find_if(rs.begin(), rs.end(),
-                                 [&](const Ratio &x) { return x.num == r.num && x.den == r.den; });
-    if (at != rs.end()) {
+    const auto at = std::lower_bound(
+        rs.begin(), rs.end(), r,
+        [](const Ratio &x, const Rational &y) { return u64{x.num} * y.den > y.num * x.den; });
+    if (at != rs.end() && at->num == r.num && at->den == r.den) {
       at->fitted = true;
+      at->pick = 0;
       if (!own) ++at->count;
     } else {
-      unsigned sum = 0;
-      for (int g = 0; g < in.gears; ++g) sum += in.teeth[g];
-      rs.emplace_back(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), in,
-                      0xffffffffu, sum, 1, true);
+      rs.insert(at, Ratio(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), in,
+                          0, 1, true));
     }
   }
-  std::sort(rs.begin(), rs.end(),
-            [](const Ratio &a, const Ratio &b) { return u64{a.num} * b.den > u64{b.num} * a.den; });
   return rs;
 }
 
@@ -669,40 +719,49 @@ struct Product {
   std::uint32_t at;
 };
 
-u64 bitsof(double v) {
-  u64 bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
+// The greatest common divisor of a and b, both above 0: the larger taken
+// modulo the smaller first (a ratio's term and a small base's are far
+// apart), in 32 bits where they fit.
+u64 gcdof(u64 a, u64 b) {
+  if (a < b) std::swap(a, b);
+  if (a >> 32 == 0) {
+    return std::gcd(static_cast<std::uint32_t>(b),
+                    static_cast<std::uint32_t>(a) % static_cast<std::uint32_t>(b));
+  }
+  return std::gcd(b, a % b);
 }
 
-// The products in ascending key, of 22 bits: a radix sort, least digit
-// first, of 11 bits at a time, passing over a digit that every key shares.
-void sortbykey(std::vector<Product> &all) {
-  const std::size_t n = all.size();
-  if (n < 2) return;
-  constexpr int digits = 2;
-  constexpr int width = 11;
-  constexpr std::uint32_t mask = (1u << width) - 1;
-  std::vector<std::uint32_t> counts(std::size_t{digits} << width, 0);
-  for (const Product &p : all) {
-    for (int d = 0; d < digits; ++d) {
-      ++counts[(std::size_t{static_cast<unsigned>(d)} << width) + ((p.key >> (width * d)) & mask)];
-    }
-  }
-  std::vector<Product> other(n);
-  for (int d = 0; d < digits; ++d) {
-    std::uint32_t *c = &counts[std::size_t{static_cast<unsigned>(d)} << width];
-    if (*std::max_element(c, c + (1u << width)) == n) continue;
-    std::uint32_t sum = 0;
-    for (std::size_t b = 0; b <= mask; ++b) {
-      const std::uint32_t here = c[b];
-      c[b] = sum;
-      sum += here;
-    }
-    for (const Product &p : all) other[c[(p.key >> (width * d)) & mask]++] = p;
-    all.swap(other);
-  }
+// a / b, in 32 bits where they fit.
+u64 quotient(u64 a, u64 b) {
+  if ((a | b) >> 32 == 0) return static_cast<std::uint32_t>(a) / static_cast<std::uint32_t>(b);
+  return a / b;
 }
+
+// A base's term d and its greatest common divisor with each remainder
+// modulo d, so that its divisor with a ratio's term is one remainder, by
+// multiplying (2^64 / d, rounded up, times x, times d, the top 64 bits
+// are x mod d for any x and d below 2^32), and one look-up. Empty where
+// the term is 1 or too large to be worth it.
+struct Divisor {
+  std::uint32_t d = 0;
+  u64 magic = 0;
+  std::vector<std::uint16_t> gcds;
+
+  Divisor(u64 term, std::size_t uses) {
+    if (term < 2 || term > 4096 || 8 * term > uses) return;
+    d = static_cast<std::uint32_t>(term);
+    magic = ~u64{0} / d + 1;
+    for (std::uint32_t x = 0; x < d; ++x) {
+      gcds.push_back(static_cast<std::uint16_t>(std::gcd(d, x)));
+    }
+  }
+
+  // The greatest common divisor of the term with x, below 2^32.
+  std::uint32_t with(std::uint32_t x) const {
+    const u64 low = magic * x;  // modulo 2^64
+    return gcds[static_cast<std::size_t>(mul128(low, d).first)];
+  }
+};
 
 // The threads of a product and its double: the position's thread of
 // ratio 1 over the ratio. Small terms are multiplied as they are, their
@@ -710,6 +769,7 @@ void sortbykey(std::vector<Product> &all) {
 struct Maker {
   const std::vector<Rational> &base;
   const std::vector<Ratio> &rs;
+  std::vector<Divisor> nums, dens;  // each position's base's, or none
   static constexpr u64 small = u64{1} << 35;
 
   const Rational &baseof(std::uint32_t at) const { return base[at & 63]; }
@@ -736,15 +796,74 @@ struct Maker {
   }
 
   // In lowest terms: base and ratio are, so only their cross terms share
-  // factors, each found from a ratio's term below 2^18.
+  // factors, each found from a ratio's term below 2^18; a term of 1
+  // shares none.
   Rational lowest(std::uint32_t at) const {
     const Rational &b = baseof(at);
     const Ratio &r = ratioof(at);
-    const u64 g1 = std::gcd(u64{r.num}, b.num % r.num);
-    const u64 g2 = std::gcd(u64{r.den}, b.den % r.den);
-    return Rational{(b.num / g1) * (r.den / g2), (b.den / g2) * (r.num / g1)};
+    u64 bn = b.num, bd = b.den, rn = r.num, rd = r.den;
+    const Divisor &n = nums[at & 63];
+    const Divisor &e = dens[at & 63];
+    if (rn > 1 && bn > 1) {
+      const u64 g = n.d != 0 ? n.with(static_cast<std::uint32_t>(rn)) : gcdof(rn, bn);
+      if (g > 1) {
+        bn = quotient(bn, g);
+        rn = quotient(rn, g);
+      }
+    }
+    if (rd > 1 && bd > 1) {
+      const u64 g = e.d != 0 ? e.with(static_cast<std::uint32_t>(rd)) : gcdof(rd, bd);
+      if (g > 1) {
+        bd = quotient(bd, g);
+        rd = quotient(rd, g);
+      }
+    }
+    return Rational{bn * rd, bd * rn};
   }
 };
+
+// The millimetres of a thread in lowest terms: one division where 127 den
+// and 5 num are exact as doubles.
+double mmquick(const Rational &tpi) {
+  if (tpi.num < (u64{1} << 50) && tpi.den < (u64{1} << 46)) {
+    return static_cast<double>(127 * tpi.den) / static_cast<double>(5 * tpi.num);
+  }
+  return mmof(tpi);
+}
+
+// A part's products in ascending key, each key below 2^14: a radix sort
+// of two digits of 7 bits, least first, by way of `room`; a few by
+// insertion.
+void sortpart(std::vector<Product> &part, std::vector<Product> &room) {
+  const std::size_t n = part.size();
+  if (n < 48) {
+    for (std::size_t k = 1; k < n; ++k) {
+      const Product x = part[k];
+      std::size_t j = k;
+      for (; j > 0 && part[j - 1].key > x.key; --j) part[j] = part[j - 1];
+      part[j] = x;
+    }
+    return;
+  }
+  room.resize(n);
+  std::uint32_t counts[2][128] = {};
+  for (const Product &x : part) {
+    ++counts[0][x.key & 127];
+    ++counts[1][(x.key >> 7) & 127];
+  }
+  Product *from = part.data();
+  Product *to = room.data();
+  for (int d = 0; d < 2; ++d) {
+    std::uint32_t sum = 0;
+    for (std::uint32_t &c : counts[d]) {
+      const std::uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (std::size_t k = 0; k < n; ++k) to[counts[d][(from[k].key >> (7 * d)) & 127]++] = from[k];
+    std::swap(from, to);
+  }
+}
 
 }  // namespace
 
@@ -772,111 +891,208 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
   if (most > maxlist) return false;
 
   // Every position's threads, merged by a key from their doubles' bits
-  // (which ascend with a positive double); equal keys settled by value,
-  // equal doubles exactly.
-  const Maker make{base, rs};
+  // (which ascend with a positive double); equal keys settled by their
+  // terms, or by value and then exactly.
+  Maker make{base, rs, {}, {}};
+  for (std::size_t p = 0; p < base.size(); ++p) {
+    const std::size_t uses = spans[p].second - spans[p].first;
+    make.nums.emplace_back(base[p].num, uses);
+    make.dens.emplace_back(base[p].den, uses);
+  }
   u64 lo = ~u64{0}, hi = 0;
   for (std::size_t p = 0; p < base.size(); ++p) {
     if (spans[p].first == spans[p].second) continue;
-    const auto first = static_cast<std::uint32_t>(spans[p].first << 6 | p);
-    const auto last = static_cast<std::uint32_t>((spans[p].second - 1) << 6 | p);
-    lo = std::min(lo, bitsof(make.value(first)));
-    hi = std::max(hi, bitsof(make.value(last)));
+    lo = std::min(lo, bitsof(make.value(static_cast<std::uint32_t>(spans[p].first << 6 | p))));
+    hi = std::max(hi,
+                  bitsof(make.value(static_cast<std::uint32_t>((spans[p].second - 1) << 6 | p))));
   }
-  int shift = 0;
-  // Keys of 22 bits: about ten for every thread of a large list, so that
-  // few keys are shared by threads that differ.
-  while (lo <= hi && ((hi - lo) >> shift) >= (u64{1} << 22)) ++shift;
-  std::vector<Product> all;
-  all.reserve(static_cast<std::size_t>(most));
-  for (std::size_t p = 0; p < base.size(); ++p) {
-    for (std::size_t k = spans[p].first; k < spans[p].second; ++k) {
-      const auto at = static_cast<std::uint32_t>(k << 6 | p);
-      const u64 bits = bitsof(make.value(at));
-      all.push_back(Product{static_cast<std::uint32_t>((bits - lo) >> shift), at});
-    }
-  }
-  // One position's threads ascend as they are, each distinct.
-  if (base.size() > 1) sortbykey(all);
+  const int shift = keyshift(lo, hi);
+  const auto keyat = [&](std::size_t p, std::size_t k) {
+    const Rational &b = base[p];
+    const Ratio &r = rs[k];
+    const double v = Maker::fast(b)
+                         ? static_cast<double>(b.num * r.den) / static_cast<double>(b.den * r.num)
+                         : make.value(static_cast<std::uint32_t>(k << 6 | p));
+    return static_cast<std::uint32_t>((bitsof(v) - lo) >> shift);
+  };
 
-  std::size_t distinct = all.empty() ? 0 : 1;
-  for (std::size_t k = 1; k < all.size(); ++k) distinct += all[k].key != all[k - 1].key;
-  list.reserve(distinct);
-  struct Valued {
-    double value;
-    std::uint32_t at;
+  // Each thread: how many setups cut it, the product it is worked out
+  // from and the one of its simplest setup, each as its place (ratio * 64
+  // + position).
+  struct Made {
+    u64 count;
+    std::uint32_t first;
+    std::uint32_t chosen;
   };
-  std::vector<Valued> run;
-  const auto emit = [&](const Valued *from, const Valued *to) {
-    const Ratio *best = &make.ratioof(from->at);
-    std::uint32_t chart = from->at & 63;
-    u64 count = best->count;
-    for (const Valued *v = from + 1; v < to; ++v) {
-      const Ratio &r = make.ratioof(v->at);
-      const std::uint32_t at = v->at & 63;
-      count += r.count;
-      // The lever alone first, at its lowest position; then the simplest
-      // train, at the lowest position that gives it.
-      const bool better = r.fitted ? !best->fitted || at < chart
-                                   : !best->fitted && (simpler(r.gears, r.sum, r.order, best->gears,
-                                                               best->sum, best->order) ||
-                                                       (r.order == best->order && at < chart));
-      if (better) {
-        best = &r;
-        chart = at;
-      }
+  std::vector<Made> made;
+  if (base.size() == 1) {
+    // One position's threads ascend as they are, each distinct.
+    made.reserve(spans[0].second - spans[0].first);
+    for (std::size_t k = spans[0].first; k < spans[0].second; ++k) {
+      const auto at = static_cast<std::uint32_t>(k << 6);
+      made.push_back(Made{rs[k].count, at, at});
     }
-    Train t = best->fitted ? lathe.box.input : best->train();
-    t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
-    const Rational lowest = make.lowest(from->at);
-    list.push_back(Thread{lowest, from->value, mmof(lowest), t, count, -1, best->fitted});
-  };
-  for (std::size_t from = 0; from < all.size();) {
-    std::size_t to = from + 1;
-    while (to < all.size() && all[to].key == all[from].key) ++to;
-    run.clear();
-    // Mostly one thread, cut at several positions: told by its terms.
-    const Rational first = make.terms(all[from].at);
-    bool alike = true;
-    for (std::size_t k = from + 1; k < to && alike; ++k) alike = same(make.terms(all[k].at), first);
-    if (alike) {
-      const double v = make.value(all[from].at);
-      for (std::size_t k = from; k < to; ++k) run.push_back(Valued{v, all[k].at});
-      emit(run.data(), run.data() + run.size());
-      from = to;
-      continue;
+  } else {
+    // A position whose threads' terms are all below 2^31 (its base's
+    // below 2^31 over the ratios' largest term): two of them are told
+    // apart exactly by their terms' cross products, below 2^62.
+    u64 widest = 1;
+    for (const Ratio &r : rs) widest = std::max<u64>(widest, std::max(r.num, r.den));
+    const u64 limit = (u64{1} << 31) / widest;
+    std::vector<char> plain(base.size(), 0);
+    for (std::size_t p = 0; p < base.size(); ++p) {
+      plain[p] = base[p].num < limit && base[p].den < limit ? 1 : 0;
     }
-    for (std::size_t k = from; k < to; ++k) run.push_back(Valued{make.value(all[k].at), all[k].at});
-    {
-      std::sort(run.begin(), run.end(),
-                [](const Valued &x, const Valued &y) { return x.value < y.value; });
+    made.reserve(static_cast<std::size_t>(most / 4));
+    // Where the part's threads end in `all`.
+    std::vector<std::uint32_t> ends;
+    // The products are taken a part of the keys at a time, each part's
+    // from every position's next, since each position's ascend: a part
+    // small enough for a core's caches, sorted there.
+    constexpr int partbits = 14;
+    constexpr std::uint32_t none = ~0u;
+    std::vector<std::size_t> next(base.size());
+    std::vector<std::uint32_t> nextkey(base.size(), none);
+    for (std::size_t p = 0; p < base.size(); ++p) {
+      next[p] = spans[p].first;
+      if (next[p] < spans[p].second) nextkey[p] = keyat(p, next[p]);
     }
-    for (std::size_t k = 0; k < run.size();) {
-      std::size_t j = k + 1;
-      while (j < run.size() && run[j].value == run[k].value) ++j;
-      // Equal doubles of distinct fractions, only ever of large terms.
-      bool one = true;
-      for (std::size_t i = k + 1; i < j && one; ++i) {
-        one = same(make.terms(run[i].at), make.terms(run[k].at));
-      }
-      if (one) {
-        emit(&run[k], &run[k] + (j - k));
-      } else {
-        std::sort(run.begin() + static_cast<std::ptrdiff_t>(k),
-                  run.begin() + static_cast<std::ptrdiff_t>(j),
-                  [&](const Valued &x, const Valued &y) {
-                    return less(make.terms(x.at), make.terms(y.at));
-                  });
-        for (std::size_t i = k; i < j;) {
-          std::size_t e = i + 1;
-          while (e < j && same(make.terms(run[e].at), make.terms(run[i].at))) ++e;
-          emit(&run[i], &run[i] + (e - i));
-          i = e;
+    std::vector<Product> all, room;
+    const auto at = [&](std::size_t k) { return all[k].at; };
+    const auto valueat = [&](std::uint32_t x) { return make.value(x); };
+    // A key's products of plain positions, with their terms.
+    struct Termed {
+      u64 num, den;
+      std::uint32_t at;
+    };
+    std::vector<Termed> run;
+    for (;;) {
+      const std::uint32_t least = *std::min_element(nextkey.begin(), nextkey.end());
+      if (least == none) break;
+      const std::uint32_t part = least >> partbits;
+      all.clear();
+      for (std::size_t p = 0; p < base.size(); ++p) {
+        while (nextkey[p] != none && nextkey[p] >> partbits == part) {
+          all.push_back(Product{nextkey[p] & ((1u << partbits) - 1),
+                                static_cast<std::uint32_t>(next[p] << 6 | p)});
+          ++next[p];
+          nextkey[p] = next[p] < spans[p].second ? keyat(p, next[p]) : none;
         }
       }
-      k = j;
+      sortpart(all, room);
+      ends.clear();
+      for (std::size_t from = 0; from < all.size();) {
+        std::size_t to = from + 1;
+        while (to < all.size() && all[to].key == all[from].key) ++to;
+        if (to - from == 1) {
+          ends.push_back(static_cast<std::uint32_t>(to));
+          from = to;
+          continue;
+        }
+        bool small = true;
+        for (std::size_t k = from; k < to && small; ++k) small = plain[at(k) & 63] != 0;
+        if (small) {
+          // Mostly one thread, cut at several positions: told by its terms.
+          run.clear();
+          bool one = true;
+          for (std::size_t k = from; k < to; ++k) {
+            const std::uint32_t x = at(k);
+            const Rational &b = make.baseof(x);
+            const Ratio &r = make.ratioof(x);
+            run.push_back(Termed{b.num * r.den, b.den * r.num, x});
+            one = one && run.back().num * run[0].den == run[0].num * run.back().den;
+          }
+          if (!one) {
+            // By value, exactly; then each thread's products.
+            const auto below = [](const Termed &x, const Termed &y) {
+              return x.num * y.den < y.num * x.den;
+            };
+            std::sort(run.begin(), run.end(), below);
+            for (std::size_t k = 0; k < run.size(); ++k) {
+              all[from + k].at = run[k].at;
+              if (k > 0 && below(run[k - 1], run[k])) {
+                ends.push_back(static_cast<std::uint32_t>(from + k));
+              }
+            }
+          }
+          ends.push_back(static_cast<std::uint32_t>(to));
+          from = to;
+          continue;
+        }
+        bool one = true;
+        const Rational first = make.terms(at(from));
+        for (std::size_t k = from + 1; k < to && one; ++k) one = same(make.terms(at(k)), first);
+        if (one) {
+          ends.push_back(static_cast<std::uint32_t>(to));
+          from = to;
+          continue;
+        }
+        std::sort(
+            all.begin() + static_cast<std::ptrdiff_t>(from),
+            all.begin() + static_cast<std::ptrdiff_t>(to),
+            [&](const Product &x, const Product &y) { return valueat(x.at) < valueat(y.at); });
+        for (std::size_t k = from; k < to;) {
+          std::size_t j = k + 1;
+          while (j < to && valueat(at(j)) == valueat(at(k))) ++j;
+          // Equal doubles of distinct fractions, only ever of large terms.
+          bool alike = true;
+          for (std::size_t i = k + 1; i < j && alike; ++i) {
+            alike = same(make.terms(at(i)), make.terms(at(k)));
+          }
+          if (alike) {
+            ends.push_back(static_cast<std::uint32_t>(j));
+          } else {
+            std::sort(all.begin() + static_cast<std::ptrdiff_t>(k),
+                      all.begin() + static_cast<std::ptrdiff_t>(j),
+                      [&](const Product &x, const Product &y) {
+                        return less(make.terms(x.at), make.terms(y.at));
+                      });
+            for (std::size_t i = k; i < j;) {
+              std::size_t e = i + 1;
+              while (e < j && same(make.terms(at(e)), make.terms(at(i)))) ++e;
+              ends.push_back(static_cast<std::uint32_t>(e));
+              i = e;
+            }
+          }
+          k = j;
+        }
+        from = to;
+      }
+      // The lever alone first, at its lowest position; then the simplest
+      // train, at the lowest position that gives it.
+      std::size_t start = 0;
+      for (const std::uint32_t end : ends) {
+        const std::uint32_t first = all[start].at;
+        u64 count = make.ratioof(first).count;
+        u64 low = make.ratioof(first).pick | (first & 63);
+        std::uint32_t chosen = first;
+        for (std::size_t k = start + 1; k < end; ++k) {
+          const std::uint32_t x = all[k].at;
+          const Ratio &r = make.ratioof(x);
+          count += r.count;
+          if ((r.pick | (x & 63)) < low) {
+            low = r.pick | (x & 63);
+            chosen = x;
+          }
+        }
+        made.push_back(Made{count, first, chosen});
+        start = end;
+      }
     }
-    from = to;
+  }
+
+  // Each thread once: its simplest setup, its lowest terms.
+  list.reserve(made.size());
+  for (const Made &m : made) {
+    const std::uint32_t chosen = m.chosen;
+    const std::uint32_t first = m.first;
+    const u64 count = m.count;
+    const Ratio *best = &make.ratioof(chosen);
+    const std::uint32_t chart = chosen & 63;
+    Train t = best->fitted ? lathe.box.input : best->train();
+    t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
+    const Rational lowest = make.lowest(first);
+    list.push_back(Thread{lowest, make.value(first), mmquick(lowest), t, count, -1, best->fitted});
   }
   return true;
 }

@@ -487,6 +487,23 @@ TEST(LatheThreads, ExactAtEverySize) {
   EXPECT_TRUE(wide);
 }
 
+// A set large enough that each part of the merge holds many products of
+// many positions, some of them of one thread and many of one key: inch
+// and metric positions, a fit rule, a pinned pair.
+TEST(LatheThreads, ManyPositionsMergedAsThePlainEnumeration) {
+  expect_enumerated(
+      read("gears = [20, 24, 30, 35, 40, 45, 48, 50, 56, 60, 63, 72, 127]\nclearance = 10\n"
+           "compound = [[20, 127]]\n[gearbox]\n"
+           "threads = [4, 4.5, 5, 6, 7, 8, 9, 10, 11, 11.5, 12, 13, 14, 16, 18, 19, 20, 24]\n"
+           "input = [40, 40]\n"),
+      "inch chart");
+  expect_enumerated(
+      read("gears = [20, 24, 30, 35, 40, 45, 48, 50, 56, 60, 63, 72, 127]\n[gearbox]\n"
+           "pitches = [0.5, 0.7, 0.75, 0.8, 1, 1.25, 1.5, 1.75, 2, 2.5, 3, 3.5]\n"
+           "input = [60, 127]\n"),
+      "metric chart");
+}
+
 // A list that would pass its bound is refused before it is made, with how
 // many threads it would have: 40 gears, compound, a 64-position chart.
 TEST(LatheThreads, RefusesAListBeyondItsBound) {
