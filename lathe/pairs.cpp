@@ -310,7 +310,18 @@ std::vector<Ranked> rankof(const std::vector<Thread> &list, const Ask &ask,
   std::vector<Exact> best;
   best.reserve(std::min(ask.count, candidates.size()));
   Exact e;
-  for (const auto &c : candidates) {
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    const auto &c = candidates[k];
+#if defined(__GNUC__)
+    // The threads of a list of many pairs lie far apart: fetched ahead.
+    if (k + 8 < candidates.size()) {
+      const auto &ahead = candidates[k + 8];
+      if (ahead.second < list.size()) {
+        __builtin_prefetch(&list[ahead.first]);
+        __builtin_prefetch(&list[ahead.second]);
+      }
+    }
+#endif
     if (c.first >= c.second || c.second >= list.size()) continue;
     // Behind a last pair of no error, a pair of more changes ranks after
     // it whatever its own error, and so does one of as many changes and a
@@ -363,7 +374,7 @@ u64 bitsof(double v) {
 }
 
 // Buckets of the index for each reciprocal, about.
-constexpr u64 perrow = 128;
+constexpr u64 perrow = 64;
 
 }  // namespace
 
