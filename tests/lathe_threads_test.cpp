@@ -504,6 +504,36 @@ TEST(LatheThreads, ManyPositionsMergedAsThePlainEnumeration) {
       "metric chart");
 }
 
+// Two positions whose threads are distinct fractions that round to one
+// double: 91.1215 through 259 381 / 278 352 and 89.6079 through its
+// reciprocal, apart by about 2^-53 of either. Both are listed, in exact
+// order, each with its own setups.
+TEST(LatheThreads, DistinctThreadsOfOneDoubleBothListed) {
+  const lathe::Lathe l = read(
+      "gears = [259, 278, 352, 381]\n[gearbox]\n"
+      "threads = [91.1215, 89.6079]\ninput = [20, 40]\n");
+  expect_enumerated(l, "one double");
+  const std::vector<lathe::Thread> list = lathe::threads(l);
+  const lathe::Thread *low = find(list, 88424179641, 1957120000);
+  const lathe::Thread *high = find(list, 557299094, 12334875);
+  ASSERT_NE(low, nullptr);
+  ASSERT_NE(high, nullptr);
+  EXPECT_EQ(low->value, high->value);
+  EXPECT_EQ(high - low, 1);
+  EXPECT_TRUE(lathe::less(low->tpi, high->tpi));
+  EXPECT_EQ(lathe::traintext(l, low->train), "chart 89.6079, A 278 B 259 C 352 D 381");
+  EXPECT_EQ(lathe::traintext(l, high->train), "chart 91.1215, A 259 B 278 C 381 D 352");
+  // Neither thread takes the other's setups.
+  for (const auto &[t, chart] : {std::make_pair(low, "chart 89.6079,"),
+                                 std::make_pair(high, "chart 91.1215,")}) {
+    const std::vector<lathe::Setup> setups = lathe::setups(l, t->tpi);
+    EXPECT_EQ(setups.size(), t->trains);
+    for (const lathe::Setup &s : setups) {
+      EXPECT_EQ(lathe::traintext(l, s.train).rfind(chart, 0), 0u) << lathe::traintext(l, s.train);
+    }
+  }
+}
+
 // A list that would pass its bound is refused before it is made, with how
 // many threads it would have: 40 gears, compound, a 64-position chart.
 TEST(LatheThreads, RefusesAListBeyondItsBound) {
