@@ -601,7 +601,7 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
   };
   sortbykey(met, keyof);
   // Each key's pairs of pairs, mostly of one ratio, by their doubles: the
-  // ratios ascending, laid down from the end.
+  // ratios ascending, then turned round.
   std::vector<Ratio> rs;
   const auto merge = [&](const Met *from, const Met *to) {
     u64 count = 0;
@@ -612,9 +612,14 @@ std::vector<Ratio> ratios(const Lathe &lathe) {
     }
     const auto order = static_cast<std::uint32_t>(best);
     const Train t = trainof(lathe, k, studs, (best >> 48) != 0, order);
-    const Rational r = ratioof(t);
-    rs.emplace_back(static_cast<std::uint32_t>(r.num), static_cast<std::uint32_t>(r.den), t, best,
-                    static_cast<std::uint32_t>(count), false);
+    // In lowest terms, each below 2^18.
+    std::uint32_t num = t.teeth[0], den = t.teeth[1];
+    if (t.gears == 4) {
+      num *= t.teeth[2];
+      den *= t.teeth[3];
+    }
+    const std::uint32_t g = std::gcd(num, den);
+    rs.emplace_back(num / g, den / g, t, best, static_cast<std::uint32_t>(count), false);
   };
   for (std::size_t from = 0; from < met.size();) {
     const std::uint32_t key = keyof(met[from]);
