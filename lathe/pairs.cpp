@@ -553,8 +553,6 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     const std::size_t j = a + below_y;
     return below_y == 8 || (below_y == 0 && a > i + 1) ? cutfrom(i, j) : j;
   };
-  // The rows the finer test left out, for where its bound may not hold.
-  std::vector<std::size_t> unsure;
   if (near && shift_ >= 0) {
     const int shift = shift_;
     const u64 base = base_;
@@ -570,7 +568,6 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     // gone through.
     constexpr std::size_t chunk = 512;
     std::array<std::size_t, chunk> pass{};
-    std::array<std::size_t, chunk> weak{};
     for (std::size_t from = 0; from < tested; from += chunk) {
       const std::size_t to = std::min(tested, from + chunk);
       std::size_t m = 0;
@@ -579,8 +576,8 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
         pass[m] = i;
         m += (bits[b / 64] >> (b % 64)) & 1;
       }
-      // The finer test, also without a branch: the rows it passes go on,
-      // the others are noted, for where its bound may not hold. A row it
+      // The finer test, also without a branch: the rows it passes go on;
+      // where its bound may not hold, the end goes through the rest. A row it
       // leaves out has every r_j more than g = t 2^(fshift - 54) from t;
       // where g passes y W / (1 - W), W the offers' bound with its
       // widening, and the roundings of x and t, no head of the row would
@@ -595,18 +592,13 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
         }
       }
       std::size_t m2 = 0;
-      std::size_t mw = 0;
       for (std::size_t q = 0; q < m; ++q) {
         const std::size_t i = pass[q];
         const double t = rp[i] - y;
         const u64 at = (bitsof(t) >> fshift) & fmask;
-        const u64 bit = ((fbits[at / 64] >> (at % 64)) & 1) | (t < sure ? 1 : 0);
         pass[m2] = i;
-        weak[mw] = i;
-        m2 += bit;
-        mw += 1 - bit;
+        m2 += ((fbits[at / 64] >> (at % 64)) & 1) | (t < sure ? 1 : 0);
       }
-      unsure.insert(unsure.end(), weak.begin(), weak.begin() + static_cast<std::ptrdiff_t>(mw));
       for (std::size_t q = 0; q < m2; ++q) {
         const std::size_t i = pass[q];
         const std::size_t j = cut(i);
@@ -846,18 +838,19 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
       for (std::size_t j = j0; j-- > i + 1 && inside(i, j);) kept.emplace_back(i, j);
       for (std::size_t j = j0; j < n && inside(i, j); ++j) kept.emplace_back(i, j);
     };
-    for (const auto &h : hits) {
-      if (h.first >= from) break;
-      around(h.first, h.second);
-    }
     // The finer test's bound, the same with its buckets: it holds for the
-    // rows whose t is at least `finesure`; the rows it left out below that,
-    // and above `from`, are gone through as those that passed.
+    // rows whose t is at least `finesure`. The rows above `fine` that
+    // passed both tests are gone through; those from `fine` to `from` that
+    // pass the coarser test, whatever the finer one said, are cut afresh.
     const double finesure = fineshift_ >= 0 ? std::ldexp(reach, 54 - fineshift_) : none;
     const std::size_t fine = std::min(from, rowbelow(finesure));
-    for (const std::size_t i : unsure) {
-      if (i >= from) break;
-      if (i >= fine) around(i, cut(i));
+    for (const auto &h : hits) {
+      if (h.first >= fine) break;
+      around(h.first, h.second);
+    }
+    for (std::size_t i = fine; i < from; ++i) {
+      const u64 b = (bitsof(rp[i] - y) >> shift_) - base_;
+      if (((near_[b / 64] >> (b % 64)) & 1) != 0) around(i, cut(i));
     }
     // The rows between, by two pointers from the first row's by bisection.
     std::size_t lo = from + 1;

@@ -259,9 +259,9 @@ struct Ranked {
 // screened in double arithmetic, with a bound that only ever keeps a pair
 // in, and the pairs kept are worked out exactly; shorter ones pair by pair.
 // It also keeps an index of the reciprocals by the top bits of their
-// doubles, some three times their size, so that most rows are passed over
-// by a test of one bit; without `index`, as for a list searched once, it
-// walks every row.
+// doubles, about as large again as they are, so that most rows are passed
+// over by a test of a bit or two; without `index`, as for a list searched
+// once, it walks every row.
 class Search {
  public:
   explicit Search(const std::vector<Thread> &list, bool index = true);
