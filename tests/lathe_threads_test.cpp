@@ -524,8 +524,8 @@ TEST(LatheThreads, DistinctThreadsOfOneDoubleBothListed) {
   EXPECT_EQ(lathe::traintext(l, low->train), "chart 89.6079, A 278 B 259 C 352 D 381");
   EXPECT_EQ(lathe::traintext(l, high->train), "chart 91.1215, A 259 B 278 C 381 D 352");
   // Neither thread takes the other's setups.
-  for (const auto &[t, chart] : {std::make_pair(low, "chart 89.6079,"),
-                                 std::make_pair(high, "chart 91.1215,")}) {
+  for (const auto &[t, chart] :
+       {std::make_pair(low, "chart 89.6079,"), std::make_pair(high, "chart 91.1215,")}) {
     const std::vector<lathe::Setup> setups = lathe::setups(l, t->tpi);
     EXPECT_EQ(setups.size(), t->trains);
     for (const lathe::Setup &s : setups) {
