@@ -821,6 +821,20 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
   };
   std::vector<std::pair<std::size_t, std::size_t>> kept;
   if (low == none) return {};
+  // Every pair of the rows [from, to) whose x lies in the interval, by two
+  // pointers that move on with the rows, from `lo`, at or before the first
+  // row's least such j.
+  const auto walk = [&](std::size_t from, std::size_t to, std::size_t lo) {
+    std::size_t hi = lo;
+    for (std::size_t i = from; i < to; ++i) {
+      const double slack = r[i] * 0x1p-49;
+      lo = std::max(lo, i + 1);
+      while (lo < n && !(r[i] - r[lo] >= low - slack)) ++lo;
+      hi = std::max(hi, lo);
+      while (hi < n && !(r[i] - r[hi] > high + slack)) ++hi;
+      for (std::size_t j = lo; j < hi; ++j) kept.emplace_back(i, j);
+    }
+  };
   if (screened) {
     // A kept pair's r_j lies within `reach` of its row's t: |x - y| is
     // within the interval's widened ends, and x and t are each one
@@ -866,15 +880,7 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
         }
       }
     }
-    hi = lo;
-    for (std::size_t i = from; i < to; ++i) {
-      const double slack = r[i] * 0x1p-49;
-      lo = std::max(lo, i + 1);
-      while (lo < n && !(r[i] - r[lo] >= low - slack)) ++lo;
-      hi = std::max(hi, lo);
-      while (hi < n && !(r[i] - r[hi] > high + slack)) ++hi;
-      for (std::size_t j = lo; j < hi; ++j) kept.emplace_back(i, j);
-    }
+    walk(from, to, lo);
     return rankof(list, ask, kept);
   }
   // A row holds a pair in the interval only where a pair beside its cut
@@ -902,16 +908,7 @@ std::vector<Ranked> Search::ranked(const Ask &ask, std::size_t screenfrom) const
     }
     return rankof(list, ask, kept);
   }
-  std::size_t lo = 0;
-  std::size_t hi = 0;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const double slack = r[i] * 0x1p-49;
-    lo = std::max(lo, i + 1);
-    while (lo < n && !(r[i] - r[lo] >= low - slack)) ++lo;
-    hi = std::max(hi, lo);
-    while (hi < n && !(r[i] - r[hi] > high + slack)) ++hi;
-    for (std::size_t j = lo; j < hi; ++j) kept.emplace_back(i, j);
-  }
+  walk(0, n - 1, 0);
   return rankof(list, ask, kept);
 }
 
