@@ -7,8 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -16,6 +14,7 @@
 
 #include "app/core.h"
 #include "lathe/lathe.h"
+#include "rational.h"
 
 namespace lathe {
 
@@ -365,13 +364,6 @@ std::vector<Ranked> rankof(const std::vector<Thread> &list, const Ask &ask,
 }
 
 constexpr double none = std::numeric_limits<double>::infinity();
-
-// The bits of a positive double, which ascend with its value.
-u64 bitsof(double v) {
-  u64 b = 0;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
 
 // Buckets of the index for each reciprocal, about.
 constexpr u64 perrow = 64;

@@ -3,6 +3,7 @@
 #define LATHE_RATIONAL_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "lathe/lathe.h"
@@ -19,6 +20,14 @@ bool product(const Rational &a, const Rational &b, Rational &out);
 
 // num / den in lowest terms; 0 / 1 for 0 / 0.
 Rational reduced(std::uint64_t num, std::uint64_t den);
+
+// The bits of a double, which ascend with a positive double's value: the
+// keys the thread list is merged by and the pair search's index is cut by.
+inline std::uint64_t bitsof(double v) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
 
 // The fewest significant digits, "%.*g", that read back to `v`.
 std::string shortest(double v);

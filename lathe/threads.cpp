@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -468,12 +467,6 @@ std::vector<Rational> bases(const Lathe &lathe) {
   return base;
 }
 
-u64 bitsof(double v) {
-  u64 bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
-
 // A radix sort's digits: 11 bits at a time, two of them.
 constexpr int digitwidth = 11;
 constexpr std::uint32_t digitmask = (1u << digitwidth) - 1;
@@ -827,15 +820,6 @@ struct Maker {
   }
 };
 
-// The millimetres of a thread in lowest terms: one division where 127 den
-// and 5 num are exact as doubles.
-double mmquick(const Rational &tpi) {
-  if (tpi.num < (u64{1} << 50) && tpi.den < (u64{1} << 46)) {
-    return static_cast<double>(127 * tpi.den) / static_cast<double>(5 * tpi.num);
-  }
-  return mmof(tpi);
-}
-
 // A part's products in ascending key, each key below 2^14: a radix sort
 // of two digits of 7 bits, least first, by way of `room`; a few by
 // insertion.
@@ -1097,7 +1081,7 @@ bool threads(const Lathe &lathe, std::vector<Thread> &list, std::uint64_t &most)
     Train t = best->fitted ? lathe.box.input : best->train();
     t.chart = lathe.hasbox ? static_cast<int>(chart) : -1;
     const Rational lowest = make.lowest(first);
-    list.push_back(Thread{lowest, make.value(first), mmquick(lowest), t, count, -1, best->fitted});
+    list.push_back(Thread{lowest, make.value(first), mmof(lowest), t, count, -1, best->fitted});
   }
   return true;
 }
